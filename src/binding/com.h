@@ -1,0 +1,38 @@
+// Poll list planner: the registers and flags that a screen's objects show or
+// test become the Modbus read commands that the panel sends for the screen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int COM_MAX_ROZKAZOW = 56;
+inline constexpr int COM_MAX_REJESTROW = 4095;  // register marks per controller
+inline constexpr int COM_MAX_FLAG = 1023;       // flag marks per controller
+inline constexpr int COM_STEROWNIKI = 9;        // controllers 0 to 7 and the panel (8)
+
+#pragma pack(push, 1)
+struct COM_Rozkaz {
+  std::uint8_t funkcja;  // 3 read registers, 1 read flags
+  std::uint8_t ster;     // controller number 0 to 7
+  std::uint16_t adr;     // first address
+  std::uint16_t ilosc;   // number of registers or flags
+};
+#pragma pack(pop)
+static_assert(sizeof(COM_Rozkaz) == 6);
+static_assert(offsetof(COM_Rozkaz, funkcja) == 0);
+static_assert(offsetof(COM_Rozkaz, ster) == 1);
+static_assert(offsetof(COM_Rozkaz, adr) == 2);
+static_assert(offsetof(COM_Rozkaz, ilosc) == 4);
+
+extern std::uint8_t COM_TabRegStat[COM_STEROWNIKI * COM_MAX_REJESTROW];
+extern std::uint8_t COM_TabFlagStat[COM_STEROWNIKI * COM_MAX_FLAG];
+extern COM_Rozkaz COM_TabData[COM_MAX_ROZKAZOW];
+extern std::uint16_t COM_LicznikRozkazow;
+
+void COM_Init();
+void COM_Set(std::uint8_t controller, std::uint16_t address);
+int COM_AddRozdaz(std::uint8_t controller, std::uint8_t function, std::uint16_t start,
+                  std::uint16_t count);
+std::uint16_t COM_ListaRozazow(const char* name);
+
+void COM_Reset();

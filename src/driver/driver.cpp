@@ -1,0 +1,164 @@
+#include "driver/driver.h"
+
+#include <cstdio>
+
+#include "binding/adresmdb.h"
+#include "binding/com.h"
+#include "driver/report.h"
+#include "image/flashimage.h"
+#include "image/hexwriter.h"
+#include "image/registry.h"
+#include "objects/obiekty.h"
+#include "resources/picture.h"
+#include "source/ekran.h"
+#include "source/linereader.h"
+#include "source/projekt.h"
+#include "source/sterownik.h"
+
+namespace {
+
+constexpr const char* kBanner = "Rovorurevi VX  ";
+constexpr const char* kVersion = "v7.00 28022025";
+
+// The parameter sector: reserved for the panel, always zero in the image.
+const unsigned char parametry_rezerwa[4096] = {};
+
+void banner_line() { CON_Printf("%s%s\n", kBanner, kVersion); }
+
+// Waits for ENTER; the end of the input must not block.
+void wait_enter() {
+  CON_Flush();
+  std::fflush(stdout);
+  (void)std::getchar();
+}
+
+void failure_report() {
+  std::remove("projekt.hex");
+  std::remove("projekt.pre");
+  CON_Printf(":(  Niepowodzenie kompilacji!\n\n");
+  CON_Printf("WARNING=%d\n", RAPORT_LicznikWarning);
+  CON_Printf("ERROR=%d\n", RAPORT_LicznikError);
+  if (PREKOMPIL_GlobalLicz > KOMPIL_PAMIEC - 1)
+    CON_Line("! OUT OF MEMORY - przekroczony dopuszczlny rozmiar projektu");
+  CON_Line(LINE_DASHES);
+  RAPORT_GetError();
+  CON_Line(LINE_DASHES);
+  RAPORT_GetWarning();
+  CON_Printf("\n%s\n", LINE_STARS);
+}
+
+void success_report() {
+  CON_Printf(":)  Kompliacja zakonczona powodzeniem\n\n");
+  CON_Printf("WARNING=%d\n", RAPORT_LicznikWarning);
+  CON_Line("ERROR=0");
+  CON_Line(LINE_DASHES);
+  RAPORT_GetWarning();
+  CON_Printf("\n%s\n", LINE_STARS);
+}
+
+void memory_report() {
+  const std::uint32_t used = PREKOMPIL_GlobalLicz;
+  const std::uint32_t free_bytes = KOMPIL_PAMIEC - used;
+  CON_Printf("Raport\n\n");
+  CON_Printf("  Pamiec =%08d bajtow\n", static_cast<int>(KOMPIL_PAMIEC));
+  CON_Printf("  Projekt=%08d bajtow  %2.3f%%\n", static_cast<int>(used), 100.0 * used / KOMPIL_PAMIEC);
+  CON_Printf("  Wolnych=%08d bajtow  %2.3f%%\n", static_cast<int>(free_bytes), 100.0 * free_bytes / KOMPIL_PAMIEC);
+  CON_Line(LINE_STARS);
+}
+
+void table_dump() {
+  for (int i = 0; i < MyProjekt.ekrany; ++i) {
+    CON_Printf("Ekran_%02d tablica=0x%08X\n", i, static_cast<unsigned>(MyEkranTab[i].adres_obiektow));
+    for (int j = 0; j < MyEkranTab[i].liczba_obiektow && j < MAX_OBJ; ++j)
+      CON_Printf("     Obiekt_%03d, adres=0x%08X\n", j, static_cast<unsigned>(MyObiektRekordTab[i][j].adres));
+    CON_Line(LINE_DASHES);
+  }
+}
+
+}  // namespace
+
+void KOMPIL_Pass(char pass) {
+  PREKOMPIL_KonwertOpen(pass ? "projekt.hex" : "projekt.pre", pass);
+  if (!ReadProjektFile("projekt.txt")) {
+    KOMPIL_Error = 1;
+    PREKOMPIL_KonwertClose();
+    return;
+  }
+  if (pass) CON_Line(LINE_DASHES);
+  KOMPIL_IdEkranu = 0;
+  KOMPIL_IdSterownika = 0;
+  PREKOMPIL_Konwert(parametry_rezerwa, sizeof parametry_rezerwa, "SektorParametrow");
+  PREKOMPIL_Konwert(&MyProjekt, sizeof MyProjekt, "projekt");
+
+  MyProjekt.adres_tab_ster = PREKOMPIL_GetAdres("TabSter");
+  PREKOMPIL_Konwert(MySterownikTab, MyProjekt.sterowniki * sizeof(MySterownikRec), "TabSter");
+  char name[32];
+  for (int i = 0; i < MyProjekt.sterowniki; ++i) {
+    KOMPIL_NrSterownika = i;
+    std::snprintf(name, sizeof name, "ster%d.txt", i);
+    if (!ReadSterownikFile(name)) ++KOMPIL_Error;
+    ++KOMPIL_IdSterownika;
+  }
+  STER_UstawPanel();
+
+  MyProjekt.adres_tab_ekranow = PREKOMPIL_GetAdres("TabEkranow");
+  PREKOMPIL_Konwert(MyEkranTab, MyProjekt.ekrany * sizeof(MyEkranRec), "TabEkranow");
+  for (int i = 0; i < MyProjekt.ekrany; ++i) {
+    KOMPIL_NrEkranu = i;
+    std::snprintf(name, sizeof name, "ekran%d.txt", i);
+    if (!ReadEkranFile(name)) ++KOMPIL_Error;
+    ++KOMPIL_IdEkranu;
+  }
+  PREKOMPIL_KonwertClose();
+}
+
+int KOMPIL_Main() {
+  CON_Line(LINE_STARS);
+  banner_line();
+  CON_Line(LINE_STARS);
+
+  KOMPIL_Pass(0);
+  KOMPIL_Pass(1);
+
+  CON_Printf("\n%s\n\n", LINE_STARS);
+  if (PREKOMPIL_GlobalLicz > KOMPIL_PAMIEC - 1) ++KOMPIL_Error;
+  banner_line();
+  CON_Line(" ");
+
+  const bool failed = KOMPIL_Error != 0 || RAPORT_LicznikError != 0;
+  if (failed) {
+    failure_report();
+  } else {
+    success_report();
+    memory_report();
+    if (std::FILE* old = std::fopen("projekt.bin", "rb")) {
+      std::fclose(old);
+      std::rename("projekt.bin", "projekt_bin.old");
+    }
+    std::remove("projekt.bin");
+    HexToMyBIN();
+    CON_Printf("\n%s\n\n", LINE_STARS);
+    CON_Puts("Wcisnij ENTER.");
+    wait_enter();
+    table_dump();
+  }
+  CON_Printf("%s\n\n", LINE_STARS);
+  CON_Puts("Wcisnij ENTER aby zakonczyc.");
+  wait_enter();
+  CON_Flush();
+  return failed ? 1 : 0;
+}
+
+void KOMPIL_ResetAll() {
+  RAPORT_Reset();
+  PREKOMPIL_Reset();
+  OPT_Reset();
+  FLASH_Reset();
+  PROJEKT_Reset();
+  STER_Reset();
+  EKRAN_Reset();
+  COM_Reset();
+  ADRMDB_Reset();
+  OBIEKT_Reset();
+  odczyt.close();
+}

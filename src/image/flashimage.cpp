@@ -1,0 +1,123 @@
+#include "image/flashimage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/report.h"
+#include "image/outfile.h"
+
+char MYKOMP_HexBuf[64];
+unsigned char MYKOMP_BinBuf[64];
+
+namespace {
+
+constexpr int kLineMax = 63;
+
+OutFile PlikBin;
+unsigned char sector[FLASH_SECTOR];
+
+// Reads "projekt.hex" in large blocks and hands out its lines, each of at
+// most 63 characters with its line feed kept, as a line-based reader would.
+class HexLines {
+ public:
+  void start(std::FILE* f) {
+    file_ = f;
+    pos_ = len_ = 0;
+  }
+  bool next(char* out) {
+    int n = 0;
+    while (n < kLineMax) {
+      if (pos_ == len_) {
+        len_ = std::fread(buf_, 1, sizeof buf_, file_);
+        pos_ = 0;
+        if (len_ == 0) break;
+      }
+      const char c = buf_[pos_++];
+      out[n++] = c;
+      if (c == '\n') break;
+    }
+    out[n] = '\0';
+    return n > 0;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  char buf_[1 << 16];
+};
+
+void program_pages(std::uint32_t& address, int pages) {
+  for (int i = 0; i < pages; ++i) {
+    W25Q64_PageProgram(address, sector + i * FLASH_PAGE, FLASH_PAGE);
+    address += FLASH_PAGE;
+  }
+}
+
+}  // namespace
+
+unsigned char MYKOMP_StrHexToBin(const char* p) {
+  auto digit = [](char c) { return static_cast<unsigned char>(c) > 0x40 ? c - 0x37 : c - 0x30; };
+  return static_cast<unsigned char>(digit(p[0]) * 16 + digit(p[1]));
+}
+
+int W25Q64_PageProgram(unsigned, const unsigned char* data, unsigned short length) {
+  PlikBin.write(data, length);
+  return 1;
+}
+
+int HexToMyBIN() {
+  CON_Puts("Konwersja HexToBin...");
+  if (!PlikBin.create(FLASH_FILE)) {
+    CON_Puts("\nERROR - Nie moge otworzyć pliku kavon.bin");
+    return 0;
+  }
+  std::FILE* hex = std::fopen("projekt.hex", "rb");
+  if (!hex) {
+    CON_Puts("\nERROR - Nie moge otworzyć pliku projekt.hex");
+    PlikBin.close();
+    return 0;
+  }
+  static HexLines lines;  // its buffer is large; kept off the stack
+  lines.start(hex);
+
+  int fill = 0;
+  std::uint32_t address = FLASH_START;
+  std::uint32_t pages = 0;
+  while (lines.next(MYKOMP_HexBuf)) {
+    // Every complete pair of characters after the ":" is one byte; the line
+    // feed stands alone and is not decoded.
+    const int len = static_cast<int>(std::strlen(MYKOMP_HexBuf));
+    for (int i = 1, k = 0; i + 1 < len && MYKOMP_HexBuf[i] != '\n' && MYKOMP_HexBuf[i + 1] != '\n'; i += 2, ++k)
+      MYKOMP_BinBuf[k] = MYKOMP_StrHexToBin(MYKOMP_HexBuf + i);
+    const unsigned char type = MYKOMP_BinBuf[3];
+    if (type == 0x01) break;
+    if (type == 0x02) {
+      ++pages;
+    } else if (type == 0x00 && MYKOMP_BinBuf[0] != 0) {
+      const std::uint32_t at = pages * 65536u + (MYKOMP_BinBuf[1] << 8 | MYKOMP_BinBuf[2]);
+      if (at <= 0x0FFF) continue;
+      std::memcpy(sector + fill, MYKOMP_BinBuf + 4, 16);
+      fill += 16;
+      if (fill == FLASH_SECTOR) {
+        program_pages(address, FLASH_SECTOR / FLASH_PAGE);
+        fill = 0;
+      }
+    }
+  }
+  if (fill) {
+    // The rest of the last page holds no image data: erased flash.
+    std::memset(sector + fill, 0xFF, sizeof sector - fill);
+    program_pages(address, (fill + FLASH_PAGE - 1) / FLASH_PAGE);
+  }
+  std::fclose(hex);
+  PlikBin.close();
+  CON_Puts("OK  \n");
+  return 1;
+}
+
+void FLASH_Reset() {
+  PlikBin.close();
+  std::memset(MYKOMP_HexBuf, 0, sizeof MYKOMP_HexBuf);
+  std::memset(MYKOMP_BinBuf, 0, sizeof MYKOMP_BinBuf);
+}

@@ -1,0 +1,161 @@
+#include "image/hexwriter.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "binding/com.h"
+#include "driver/report.h"
+#include "image/outfile.h"
+#include "image/registry.h"
+
+std::uint32_t PREKOMPIL_GlobalLicz;
+std::uint16_t PREKOMPIL_AdresExt;
+std::uint32_t PREKOMPIL_Adres;
+std::int32_t PREKOMPIL_ind;
+
+namespace {
+
+constexpr int kNameMax = OPT_NAME_FIELD - 1;
+constexpr int kRecordText = 44;  // ":10AAAA00", 32 data digits, checksum, "\n"
+
+OutFile hexFile;
+OutFile adresyFile;
+std::uint8_t recordBytes[20];  // count, address high, address low, type, 16 data
+
+struct HexPairs {
+  char pair[256][2];
+  constexpr HexPairs() : pair() {
+    for (int i = 0; i < 256; ++i) {
+      pair[i][0] = HexTab[i >> 4];
+      pair[i][1] = HexTab[i & 15];
+    }
+  }
+};
+constexpr HexPairs kHex;
+
+inline char* put_byte(char* p, std::uint8_t b) {
+  p[0] = kHex.pair[b][0];
+  p[1] = kHex.pair[b][1];
+  return p + 2;
+}
+
+// The record after a completed 64 KiB page: type 02 with the four hex digits
+// of the page number written least significant digit first.
+void write_page_record() {
+  const unsigned e = PREKOMPIL_AdresExt;
+  const std::uint8_t b1 = static_cast<std::uint8_t>((e & 0xF) << 4 | (e >> 4 & 0xF));
+  const std::uint8_t b2 = static_cast<std::uint8_t>((e >> 8 & 0xF) << 4 | (e >> 12 & 0xF));
+  const std::uint8_t sum = static_cast<std::uint8_t>(-(0x02 + 0x02 + b1 + b2));
+  char* p = hexFile.reserve(16);
+  std::memcpy(p, ":02000002", 9);
+  p = put_byte(p + 9, b1);
+  p = put_byte(p, b2);
+  p = put_byte(p, sum);
+  *p = '\n';
+}
+
+// One 16-byte data record at PREKOMPIL_Adres.
+void write_data_record(const std::uint8_t* data) {
+  recordBytes[0] = 0x10;
+  recordBytes[1] = static_cast<std::uint8_t>(PREKOMPIL_Adres >> 8);
+  recordBytes[2] = static_cast<std::uint8_t>(PREKOMPIL_Adres);
+  recordBytes[3] = 0x00;
+  std::memcpy(recordBytes + 4, data, 16);
+  char* p = hexFile.reserve(kRecordText);
+  *p++ = ':';
+  for (int i = 0; i < 20; ++i) p = put_byte(p, recordBytes[i]);
+  p = put_byte(p, CRC_Get(20));
+  *p = '\n';
+  PREKOMPIL_GlobalLicz += 16;
+  PREKOMPIL_Adres += 16;
+  if (PREKOMPIL_Adres > 0xFFFF) {
+    ++PREKOMPIL_AdresExt;
+    write_page_record();
+    PREKOMPIL_Adres = 0;
+  }
+}
+
+[[noreturn]] void cannot_create(const char* what) {
+  CON_Printf("ERROR - nie udalo sie otworzyc pliku %s\n", what);
+  CON_Flush();
+  hexFile.close();
+  adresyFile.close();
+  std::exit(1);
+}
+
+}  // namespace
+
+std::uint8_t CRC_Get(char n) {
+  unsigned sum = 0;
+  for (int i = 0; i < n; ++i) sum += recordBytes[i];
+  return static_cast<std::uint8_t>(-sum);
+}
+
+void PREKOMPIL_KonwertOpen(const char* hexName, char pass) {
+  if (pass) {
+    CON_Printf("\n\n%s%s\n", "VodoDeVIV file  ", "v7.00 28022025");
+    CON_Printf("File: %s,   adresy.h\n", hexName);
+  }
+  if (!hexFile.create(hexName)) cannot_create(hexName);
+  if (!adresyFile.create(ADRESY_FILE)) cannot_create(ADRESY_FILE);
+  adresyFile.printf("Konwerter Array C to HEX file  -  wersja 1.11 22081023 \n\n");
+  adresyFile.printf("File: %s\n", hexName);
+  adresyFile.printf("\n-------------------\n");
+
+  KOMPIL_NrLiniPliku = KOMPIL_NrLiniPlikuObiektu = KOMPIL_ErrorLine = 0;
+  KOMPIL_IdEkranu = KOMPIL_IdObiektu = 0;
+  KOMPIL_Error = KOMPIL_Warning = 0;
+  const std::uint8_t on = pass ? 1 : 0;
+  KOMPIL_DispWarning = KOMPIL_DispError = KOMPIL_DisplayInfoObiekt = on;
+
+  PREKOMPIL_GlobalLicz = PREKOMPIL_Adres = 0;
+  PREKOMPIL_AdresExt = 0;
+  PREKOMPIL_ind = 0;
+  OPT_Reset();
+  COM_Init();
+}
+
+void PREKOMPIL_Konwert(const void* data, unsigned long size, const char* name) {
+  if (std::strlen(name) > kNameMax) {
+    RAPORT_Error("%s - zbyt dluga nazwa bloku MAX=31\n", name);
+    adresyFile.printf("#define EXT_%s 0x%08X\n", name, 0u);
+    return;
+  }
+  if (!OPT_AddObiekt(name)) {
+    if (OPT_LicznikObitow >= OPT_MAX_OBIEKTOW && !OPT_FindObiekt(name))
+      RAPORT_Error("%s - przekroczona liczba blokow MAX=3072\n", name);
+    adresyFile.printf("#define EXT_%s 0x%08X\n", name, static_cast<unsigned>(OPT_ObiektAdres));
+    return;
+  }
+  adresyFile.printf("#define EXT_%s 0x%04X%04X\n", name, static_cast<unsigned>(PREKOMPIL_AdresExt),
+                    static_cast<unsigned>(PREKOMPIL_Adres));
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  unsigned long done = 0;
+  for (; done + 16 <= size; done += 16) write_data_record(bytes + done);
+  if (done < size) {
+    std::uint8_t last[16] = {};
+    std::memcpy(last, bytes + done, size - done);
+    write_data_record(last);
+  }
+  PREKOMPIL_ind = 0;
+}
+
+std::uint32_t PREKOMPIL_GetAdres(const char* name) {
+  if (OPT_FindObiekt(name)) return OPT_ObiektAdres;
+  return PREKOMPIL_GlobalLicz;
+}
+
+void PREKOMPIL_KonwertClose() {
+  hexFile.write(":00000001FF", 11);
+  hexFile.close();
+  adresyFile.close();
+}
+
+void PREKOMPIL_Reset() {
+  hexFile.close();
+  adresyFile.close();
+  PREKOMPIL_GlobalLicz = PREKOMPIL_Adres = 0;
+  PREKOMPIL_AdresExt = 0;
+  PREKOMPIL_ind = 0;
+  std::memset(recordBytes, 0, sizeof recordBytes);
+}

@@ -1,0 +1,3 @@
+#include "objects/obiekty.h"
+
+void OBIEKT_Reset() {}

@@ -1,0 +1,4 @@
+// Reset of the object records of every object compiler.
+#pragma once
+
+void OBIEKT_Reset();

@@ -1,0 +1,43 @@
+// The one line reader of every project text file.
+//
+// A line holds at most LINE_MAX characters; a longer line makes the read fail
+// and ends the reading of that file. The line feed is dropped, and so is the
+// carriage return of a CR LF line end. The last line is read also without a
+// line feed. A NUL byte ends the text of its line (the rest of the line is
+// skipped but still counts against the limit).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+inline constexpr int LINE_MAX = 1023;
+inline constexpr int LINE_BUF = LINE_MAX + 1;
+
+class LineReader {
+ public:
+  LineReader() = default;
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  ~LineReader() { close(); }
+
+  bool open(const char* path);  // closes any file opened before
+  void close();
+  bool is_open() const { return file_ != nullptr; }
+
+  // Reads the next line into buf (LINE_BUF bytes). False at the end of the
+  // file or after a line that is too long; every later read fails too.
+  bool read(char* buf);
+
+ private:
+  bool fill();
+
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  char chunk_[1 << 16];
+};
+
+// The shared stream of the screen file reader, the object dispatcher and the
+// object compilers: each continues where the previous one stopped.
+extern LineReader odczyt;

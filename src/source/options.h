@@ -1,0 +1,25 @@
+// Enumerated options: parameters whose value is one word of a fixed set (or
+// an IP address), turned into the small codes stored in the image records.
+#pragma once
+
+#include <cstdint>
+
+int GetFormatDanych(char* line, const char* key, std::uint8_t* code);      // "u2" 0, "zm" 1
+int GetMagistrala(char* line, const char* key, std::uint8_t* code);        // "com" 0, "lan" 1
+int GetAdresIP(char* line, const char* key, std::uint8_t* address);        // four bytes
+int GetAkcja(char* line, const char* key, std::uint8_t* code);             // "brak" 0, "edit" 'd', "cedit" 'c'
+int GetFormatWyrownania(char* line, const char* key, std::uint8_t* code);  // left 0, right 1, centre 2
+int GetFormatDanychModbus(char* line, const char* key, std::uint16_t* code);  // "8n1" 0, "8e1" 1, "8o1" 2
+// Display format of a number; brings minimum and maximum into its range.
+int GetFormatVar16(char* line, const char* key, std::uint8_t* code, std::int16_t* minimum,
+                   std::int16_t* maximum);
+
+// One word of the display format table.
+struct FormatVar16 {
+  const char* word;
+  std::uint8_t code;
+  std::int32_t largest;
+  std::int32_t smallest;
+};
+inline constexpr int FORMAT_VAR16_COUNT = 36;
+extern const FormatVar16 FORMAT_VAR16_TAB[FORMAT_VAR16_COUNT];

@@ -1,0 +1,107 @@
+#include "source/params.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "driver/report.h"
+
+const char* PARAM_Find(const char* line, const char* key) {
+  const char* at = std::strstr(line, key);
+  return at ? at + std::strlen(key) : nullptr;
+}
+
+const char* PARAM_Value(const char* line, const char* key) {
+  const char* value = PARAM_Find(line, key);
+  if (!value) RAPORT_Error("%s (L=%d) - brak definicji %s\n", KOMPIL_ObiektName, KOMPIL_ErrorLine, key);
+  return value;
+}
+
+std::int16_t PARAM_Atoi16(const char* text, const char** end) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (std::isspace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  std::uint16_t v = 0;
+  while (*p >= '0' && *p <= '9') v = static_cast<std::uint16_t>(v * 10u + (*p++ - '0'));
+  if (negative) v = static_cast<std::uint16_t>(0u - v);
+  if (end) *end = reinterpret_cast<const char*>(p);
+  return static_cast<std::int16_t>(v);
+}
+
+namespace {
+
+// Digits and every character whose code, taken as a signed byte, is at most
+// that of "-": control characters, blank, "!" to "-" and the codes 128 to 255.
+bool is_integer_text(const char* value) {
+  for (const char* p = value; *p; ++p) {
+    const auto c = static_cast<signed char>(*p);
+    if (!((c >= '0' && c <= '9') || c <= '-')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int GetVar16(char* line, const char* key, std::int16_t* target) {
+  const char* value = PARAM_Value(line, key);
+  if (!value) return 1;
+  if (!is_integer_text(value) && KOMPIL_DispError) {
+    RAPORT_Error("%s (L=%d) - niepoprawny argument %s - wymagana liczba calkowita\n", KOMPIL_ObiektName,
+                 KOMPIL_ErrorLine, value);
+    return 1;
+  }
+  *target = PARAM_Atoi16(value);
+  return 1;
+}
+
+int GetString(char* line, const char* key, char* target, std::int16_t max) {
+  const char* value = PARAM_Value(line, key);
+  if (!value) return 1;
+  std::size_t n = std::strlen(value);
+  const std::size_t limit = max > 0 ? static_cast<std::size_t>(max) : 0;
+  if (n > limit) {
+    n = limit;
+    ++KOMPIL_Warning;
+    RAPORT_Warning("%s (L=%d) - zbyt dluga nazwa MAX=%d\n", KOMPIL_ObiektName, KOMPIL_ErrorLine, max);
+  }
+  std::memcpy(target, value, n);
+  target[n] = '\0';
+  return 1;
+}
+
+int GetColor(char* line, const char* key, _tColor* target) {
+  const char* value = PARAM_Value(line, key);
+  if (!value) return 1;
+  const char* part[3] = {value, nullptr, nullptr};
+  for (int i = 1; i < 3; ++i) {
+    const char* comma = std::strchr(part[i - 1], ',');
+    if (!comma) {
+      RAPORT_Error("%s (L=%d) - nieprawidlowa definicja koloru\n", KOMPIL_ObiektName, KOMPIL_ErrorLine);
+      return 1;
+    }
+    part[i] = comma + 1;
+  }
+  std::uint8_t rgb[3];
+  bool bad = false;
+  for (int i = 0; i < 3; ++i) {
+    const auto v = static_cast<std::uint16_t>(PARAM_Atoi16(part[i]));
+    if (v > 255) bad = true;
+    rgb[i] = v > 255 ? 0 : static_cast<std::uint8_t>(v);
+  }
+  if (bad) ++KOMPIL_Warning;
+  target->r = rgb[0];
+  target->g = rgb[1];
+  target->b = rgb[2];
+  return 1;
+}
+
+int GetFontSize(std::int16_t* size) {
+  static constexpr std::int16_t kSizes[] = {8, 12, 16, 20, 24, 36, 45};
+  std::int16_t chosen = kSizes[0];
+  for (std::int16_t s : kSizes) {
+    if (s == *size) return 1;
+    if (s < *size) chosen = s;
+  }
+  *size = chosen;
+  return 0;
+}

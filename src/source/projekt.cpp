@@ -1,0 +1,142 @@
+#include "source/projekt.h"
+
+#include <cstring>
+
+#include "driver/report.h"
+#include "source/linereader.h"
+#include "source/options.h"
+
+MyProjektRec MyProjekt;
+
+namespace {
+
+constexpr int kLines = 12;
+
+// Serial speeds in the order of their codes.
+constexpr std::uint16_t kSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400};
+constexpr std::uint16_t kSpeedDefault = 3;  // 9600
+
+std::uint16_t password(std::int16_t value) {
+  if (static_cast<std::uint16_t>(value) <= 9999) return static_cast<std::uint16_t>(value);
+  ++KOMPIL_Warning;
+  RAPORT_WarningProjekt("%s - niepoprawna wartosc parametru - PASS=0...9999\n", KOMPIL_ObiektName);
+  return 0;
+}
+
+// A count with its upper limit; the record keeps the low 8 bits, and a
+// negative count is stored as 0 so the tables stay within their limits.
+std::uint16_t count(std::int16_t value, int limit, const char* message) {
+  if (value > limit) {
+    value = static_cast<std::int16_t>(limit);
+    ++KOMPIL_Warning;
+    RAPORT_WarningProjekt(message, KOMPIL_ObiektName, limit);
+  }
+  if (value < 0) value = 0;
+  return static_cast<std::uint16_t>(value & 0xFF);
+}
+
+}  // namespace
+
+int ReadProjektFile(const char* name) {
+  KOMPIL_NrLiniPliku = 0;
+  if (KOMPIL_DisplayInfoObiekt) CON_Printf("%s\nOpen PROJEKT %s\n\n", LINE_DASHES, name);
+  LineReader file;
+  if (!file.open(name)) {
+    RAPORT_ErrorProjekt("nie udalo sie otworzyc pliku %s\n", name);
+    if (KOMPIL_DisplayInfoObiekt) CON_Line(LINE_DASHES);
+    return 0;
+  }
+  KOMPIL_SetObiektName(name);  // also for the message about an empty file
+  std::int16_t number = 0;  // the number variable of the reader, shared by its lines
+  char line[LINE_BUF];
+  while (file.read(line)) {
+    KOMPIL_ErrorLine = KOMPIL_NrLiniPliku;
+    KOMPIL_SetObiektName(name);
+    switch (KOMPIL_NrLiniPliku) {
+      case 0:
+        GetVar16(line, "ID=", &number);
+        MyProjekt.id = number;
+        break;
+      case 1:
+        GetString(line, "NAZWA=", MyProjekt.nazwa, 16);
+        break;
+      case 2:
+        GetString(line, "WERSJA=", MyProjekt.wersja, 16);
+        break;
+      case 3:
+        GetVar16(line, "PASS1=", &number);
+        MyProjekt.pass1 = password(number);
+        break;
+      case 4:
+        GetVar16(line, "PASS2=", &number);
+        MyProjekt.pass2 = password(number);
+        break;
+      case 5:
+        GetVar16(line, "PASS3=", &number);
+        MyProjekt.pass3 = password(number);
+        break;
+      case 6: {
+        _tColor c = MyProjekt.kolor_tlo;
+        GetColor(line, "KOLOR_TLO=", &c);
+        MyProjekt.kolor_tlo = c;
+        break;
+      }
+      case 7: {
+        _tColor c = MyProjekt.kolor_sys;
+        GetColor(line, "KOLOR_SYS=", &c);
+        MyProjekt.kolor_sys = c;
+        break;
+      }
+      case 8:
+        GetVar16(line, "EKRANY=", &number);
+        MyProjekt.ekrany = count(number, PROJEKT_MAX_EKRANOW, "%s - przekroczona liczba ekranow - EKRANY<%d\n");
+        break;
+      case 9:
+        GetVar16(line, "STER=", &number);
+        MyProjekt.sterowniki =
+            count(number, PROJEKT_MAX_STEROWNIKOW, "%s - przekroczona liczba sterownikow - STER<%d\n");
+        break;
+      case 10: {
+        std::uint16_t code = MyProjekt.com_data;
+        GetFormatDanychModbus(line, "COM_DATA=", &code);
+        MyProjekt.com_data = code;
+        break;
+      }
+      case 11: {
+        GetVar16(line, "COM_V=", &number);
+        std::uint16_t code = kSpeedDefault;
+        bool known = false;
+        for (std::uint16_t i = 0; i < sizeof kSpeeds / sizeof kSpeeds[0]; ++i)
+          if (static_cast<std::uint16_t>(number) == kSpeeds[i]) {
+            code = i;
+            known = true;
+          }
+        MyProjekt.com_v = code;
+        if (!known && KOMPIL_DispError) {
+          RAPORT_ErrorProjekt(
+              "%s - nieprawidlowa predkosc COM COM_V=1200, 2400, 4800, 9600, 19200, 38400 \n",
+              KOMPIL_ObiektName);
+          return 0;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    ++KOMPIL_NrLiniPliku;
+  }
+  if (KOMPIL_NrLiniPliku >= kLines) {
+    MyProjekt.stala = 700;
+    MyProjekt.limit_ekranow = PROJEKT_MAX_EKRANOW;
+    MyProjekt.limit_obiektow = 48;
+    MyProjekt.limit_rozkazow = 56;
+    MyProjekt.limit_sterownikow = PROJEKT_MAX_STEROWNIKOW;
+    MyProjekt.limit_rejestrow = 4095;
+    MyProjekt.limit_flag = 1023;
+    return 1;
+  }
+  RAPORT_ErrorProjekt("%s - brak parametrow w pliku %s\n", KOMPIL_ObiektName, name);
+  return 0;
+}
+
+void PROJEKT_Reset() { std::memset(&MyProjekt, 0, sizeof MyProjekt); }

@@ -1,0 +1,49 @@
+// Controller file reader: "ster%d.txt" into the controller table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int STER_PANEL = 8;  // the panel's own register and flag area
+inline constexpr int STER_TAB = 9;    // controllers 0 to 7 and the panel
+
+#pragma pack(push, 1)
+struct MySterownikRec {
+  std::uint8_t sl_adr;       // SL_ADR=, low 8 bits
+  std::uint8_t sl_dformat;   // SL_DFORMAT= 0 "u2", 1 "zm"
+  std::uint16_t sl_dadr;     // SL_DADR= first data register
+  std::uint16_t sl_dsize;    // SL_DSIZE= number of registers, at most 4095
+  std::uint16_t sl_fadr;     // SL_FADR= first flag
+  std::uint16_t sl_fsize;    // SL_FSIZE= number of flags, at most 1023
+  std::uint16_t adr_status;  // ADR_STATUS= status register
+  std::int16_t tout;         // TOUT=, at most 10000
+  std::uint8_t mag;          // MAG= 0 "com", 1 "lan"
+  std::uint8_t ip[4];        // IP=, first number first
+  std::uint8_t rezerwa[9];
+};
+#pragma pack(pop)
+static_assert(sizeof(MySterownikRec) == 28);
+static_assert(offsetof(MySterownikRec, sl_adr) == 0);
+static_assert(offsetof(MySterownikRec, sl_dformat) == 1);
+static_assert(offsetof(MySterownikRec, sl_dadr) == 2);
+static_assert(offsetof(MySterownikRec, sl_dsize) == 4);
+static_assert(offsetof(MySterownikRec, sl_fadr) == 6);
+static_assert(offsetof(MySterownikRec, sl_fsize) == 8);
+static_assert(offsetof(MySterownikRec, adr_status) == 10);
+static_assert(offsetof(MySterownikRec, tout) == 12);
+static_assert(offsetof(MySterownikRec, mag) == 14);
+static_assert(offsetof(MySterownikRec, ip) == 15);
+static_assert(offsetof(MySterownikRec, rezerwa) == 19);
+
+// The record being read; never cleared, so a field that a file leaves out
+// keeps the value of the controller read before.
+extern MySterownikRec MySterownik;
+extern MySterownikRec MySterownikTab[STER_TAB];
+
+// Reads one controller file into entry KOMPIL_IdSterownika; 1 when complete.
+int ReadSterownikFile(const char* name);
+
+// Entry 8: the panel's own registers 0 to 4094 and flags 7000 to 8022.
+void STER_UstawPanel();
+
+void STER_Reset();
