@@ -1,3 +1,9 @@
 #include "objects/obiekty.h"
 
-void OBIEKT_Reset() {}
+#include "objects/scheme.h"
+#include "objects/tekst.h"
+
+void OBIEKT_Reset() {
+  SCHEME_Reset();
+  TEKST_Reset();
+}

@@ -1,0 +1,154 @@
+#include "resources/picture.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/report.h"
+#include "image/hexwriter.h"
+
+namespace {
+
+constexpr std::size_t kHeader = 54;   // file header 14 + information header 40
+constexpr std::size_t kChunk = 1 << 16;  // file bytes fetched per read
+constexpr std::size_t kNameBuf = 1040;   // a list line's name plus extension
+
+// Sizes in effect never exceed the screen, so these hold any block.
+unsigned char fileChunk[kChunk];
+unsigned char bmpBuf[BMP_MAX_W * BMP_MAX_H * 3];
+unsigned char icoBuf[(BMP_MAX_W + 7) / 8 * BMP_MAX_H];
+
+static_assert(BMP_MAX_W * 3 <= static_cast<int>(kChunk), "a row's pixels must fit one chunk");
+
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Reads the next n file bytes into the chunk; false when the file ends first.
+bool fetch(std::FILE* f, std::size_t n) { return std::fread(fileChunk, 1, n, f) == n; }
+
+// Hands the first h rows of the file, bottom row first, to row(k, pixels),
+// the row's pixel bytes lying at the start of `pixels`. Rows are fetched many
+// at a time; a row longer than the chunk is fetched in pieces, its tail only
+// skipped. False when the file ends before the h-th row's padding.
+template <class RowFn>
+bool read_rows(std::FILE* f, std::uint32_t h, std::uint64_t rowlen, RowFn row) {
+  if (rowlen > kChunk) {
+    for (std::uint32_t k = 0; k < h; ++k) {
+      if (!fetch(f, kChunk)) return false;
+      row(k, fileChunk);
+      for (std::uint64_t rest = rowlen - kChunk; rest > 0;) {
+        const std::size_t n = rest < kChunk ? static_cast<std::size_t>(rest) : kChunk;
+        if (!fetch(f, n)) return false;
+        rest -= n;
+      }
+    }
+    return true;
+  }
+  const std::uint32_t per = rowlen ? static_cast<std::uint32_t>(kChunk / rowlen) : h;
+  for (std::uint32_t k = 0; k < h;) {
+    const std::uint32_t n = h - k < per ? h - k : per;
+    if (!fetch(f, static_cast<std::size_t>(n * rowlen))) return false;
+    for (std::uint32_t i = 0; i < n; ++i, ++k) row(k, fileChunk + i * rowlen);
+  }
+  return true;
+}
+
+// Everything both converters share: the console line, the limits, the header
+// checks, the size warning, and the walk over the rows in effect. `bits` is
+// the block's bits per pixel (24 or 1); every block row starts on a byte.
+// convert_row(pixels, w, out) turns w file pixels into one cleared block row.
+// The block is emitted under "<name>.<ext>" only when every row was read.
+template <class ConvertRow>
+void convert(const char* name, int width, int height, const char* ext, unsigned bits, unsigned char* block,
+             ConvertRow convert_row) {
+  char fileName[kNameBuf];
+  std::snprintf(fileName, sizeof fileName, "%s.bmp", name);
+  CON_Printf("BMP  ....plik:  %s\n", fileName);
+
+  if (height > BMP_MAX_H) {
+    RAPORT_Error("%s - niepoprawna wysokosc H=1...%d\n", KOMPIL_ObiektName, BMP_MAX_H);
+    return;
+  }
+  if (width > BMP_MAX_W) {
+    RAPORT_Error("%s - niepoprawna szerokosc W=1...%d\n", KOMPIL_ObiektName, BMP_MAX_W);
+    return;
+  }
+  std::FILE* f = std::fopen(fileName, "rb");
+  if (!f) {
+    RAPORT_Error("nie udalo sie otworzyc pliku %s\n", fileName);
+    return;
+  }
+  unsigned char head[kHeader];
+  if (std::fread(head, 1, kHeader, f) != kHeader) {
+    RAPORT_Error("%s - niepoprawny format pliku BMP, plik zbyt krotki\n", fileName);
+    std::fclose(f);
+    return;
+  }
+  const std::uint32_t headerSize = le32(head + 14);
+  const std::uint32_t fileW = le32(head + 18);
+  const std::uint32_t fileH = le32(head + 22);
+  const int depth = head[28] | head[29] << 8;
+  if (depth != 24) {
+    RAPORT_Error("%s - niepoprawna definicja kolorow w pliku BMP, wymagane BMP 24-bit - %d ?\n", fileName, depth);
+    std::fclose(f);
+    return;
+  }
+  if (headerSize != 40) {
+    RAPORT_Error("%s - niepoprawny format pliku BMP, wymagane naglowek 40-bit - %d ?\n", fileName,
+                 static_cast<int>(headerSize));
+    std::fclose(f);
+    return;
+  }
+  // Sizes are unsigned: a negative (top-down) height is taller than any object.
+  const std::uint32_t objW = static_cast<std::uint32_t>(width);
+  const std::uint32_t objH = static_cast<std::uint32_t>(height);
+  if (objW != fileW || objH != fileH) {
+    ++KOMPIL_Warning;
+    RAPORT_Warning("%s - niezgodny rozmiar obrazu BMP %s\n", KOMPIL_ObiektName, fileName);
+  }
+  const std::uint32_t w = objW < fileW ? objW : fileW;
+  const std::uint32_t h = objH < fileH ? objH : fileH;
+  // Only a negative object size can get past the signed tests above and leave
+  // sizes beyond the screen; the block buffers end there.
+  if (h > static_cast<std::uint32_t>(BMP_MAX_H) || w > static_cast<std::uint32_t>(BMP_MAX_W)) {
+    if (h > static_cast<std::uint32_t>(BMP_MAX_H))
+      RAPORT_Error("%s - niepoprawna wysokosc H=1...%d\n", KOMPIL_ObiektName, BMP_MAX_H);
+    else
+      RAPORT_Error("%s - niepoprawna szerokosc W=1...%d\n", KOMPIL_ObiektName, BMP_MAX_W);
+    std::fclose(f);
+    return;
+  }
+
+  const std::uint64_t rowlen = (static_cast<std::uint64_t>(fileW) * 3 + 3) / 4 * 4;
+  const std::size_t line = (static_cast<std::size_t>(w) * bits + 7) / 8;
+  const std::size_t size = line * h;
+  std::memset(block, 0, size);
+  const bool whole = read_rows(f, h, rowlen, [&](std::uint32_t k, const unsigned char* pixels) {
+    convert_row(pixels, w, block + (h - 1 - k) * line);
+  });
+  std::fclose(f);
+  if (!whole) {
+    RAPORT_Error("%s - niepoprawny format pliku BMP, plik zbyt krotki\n", fileName);
+    return;
+  }
+  char blockName[kNameBuf];
+  std::snprintf(blockName, sizeof blockName, "%s.%s", name, ext);
+  PREKOMPIL_Konwert(block, size, blockName);
+}
+
+}  // namespace
+
+int GetFileBMP(const char* name, int width, int height) {
+  convert(name, width, height, "bmp", 24, bmpBuf,
+          [](const unsigned char* px, std::uint32_t w, unsigned char* out) { std::memcpy(out, px, w * 3); });
+  return 1;
+}
+
+int GetFileICON(const char* name, int width, int height) {
+  convert(name, width, height, "ico", 1, icoBuf, [](const unsigned char* px, std::uint32_t w, unsigned char* out) {
+    for (std::uint32_t x = 0; x < w; ++x, px += 3)
+      if ((px[0] & px[1] & px[2]) != 0xFF) out[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+  });
+  return 1;
+}

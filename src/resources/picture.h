@@ -1,0 +1,13 @@
+// Picture converters: a 24-bit BMP file of the project folder becomes either a
+// bitmap block (3 bytes a pixel, blue green red, top row first) named
+// "<name>.bmp", or an icon mask (1 bit a pixel, 0 for pure white) named
+// "<name>.ico". Both read "<name>.bmp" and share its checks and row walk.
+#pragma once
+
+inline constexpr int BMP_MAX_W = 480;  // the panel screen
+inline constexpr int BMP_MAX_H = 320;
+
+// Convert and emit the picture for an object of width x height pixels. Every
+// problem is reported through the diagnostics; the result is always 1.
+int GetFileBMP(const char* name, int width, int height);
+int GetFileICON(const char* name, int width, int height);

@@ -1,0 +1,335 @@
+// Bitmap and icon converters: pixels checked against ImageMagick's own reading
+// of the same file, faulty files made byte by byte.
+#include "resources/picture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/hexwriter.h"
+#include "testutil.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using vxctest::read_bytes;
+using vxctest::read_file;
+using vxctest::write_file;
+
+const char* const kConvert = "/usr/bin/convert";
+const char* const kObject = "E2L9->Obraz";
+const std::string kPrefix = "ERROR(ekran=2, linia=9): ";
+const std::string kWarnPrefix = "WARNING(ekran=2, linia=9): ";
+
+std::string le(std::uint32_t v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(v >> (8 * i) & 0xFF);
+  return s;
+}
+
+// A BMP made byte by byte: 54 header bytes with the given fields, then `rows`
+// rows in file order, pixel (x, k) = px(x, k) as blue, green, red, each row
+// padded with 0xEE so that copied padding shows.
+using PixelFn = std::function<std::uint32_t(int x, int k)>;  // 0xBBGGRR
+std::string bmp_bytes(std::int32_t w, std::int32_t h, int rows, PixelFn px, std::uint16_t bpp = 24,
+                      std::uint32_t hdr = 40) {
+  const int rowlen = (w * 3 + 3) / 4 * 4;
+  std::string s = "BM" + le(54 + rows * rowlen, 4) + le(0, 4) + le(54, 4);
+  s += le(hdr, 4) + le(static_cast<std::uint32_t>(w), 4) + le(static_cast<std::uint32_t>(h), 4) + le(1, 2) +
+       le(bpp, 2) + std::string(24, '\0');
+  for (int k = 0; k < rows; ++k) {
+    for (int x = 0; x < w; ++x) s += le(px(x, k) >> 16 & 0xFF, 1) + le(px(x, k) >> 8 & 0xFF, 1) + le(px(x, k), 1);
+    s += std::string(rowlen - w * 3, '\xEE');
+  }
+  return s;
+}
+
+std::uint32_t pattern(int x, int k) {
+  return ((x * 7 + k) & 0xFF) << 16 | ((x * 3 + k * 5) & 0xFF) << 8 | ((x + k * 11) & 0xFF);
+}
+
+// Makes `name`.bmp with ImageMagick (24-bit, 40-byte header) and returns its
+// pixels as ImageMagick reads them: red, green, blue, top row first.
+Bytes magick(const std::string& name, int w, int h, const std::string& draw) {
+  const std::string bmp = name + ".bmp";
+  const std::string make = std::string(kConvert) + " -size " + std::to_string(w) + "x" + std::to_string(h) + " " +
+                           draw + " -type TrueColor BMP3:" + bmp;
+  EXPECT_EQ(std::system(make.c_str()), 0) << make;
+  EXPECT_EQ(std::system((std::string(kConvert) + " " + bmp + " rgb:" + name + ".rgb").c_str()), 0);
+  Bytes b = read_bytes(bmp);
+  EXPECT_EQ(b.size() > 30 ? b[28] : 0, 24) << "ImageMagick did not write a 24-bit file";
+  return read_bytes(name + ".rgb");
+}
+
+// The expected blocks from an RGB dump of a fileW x fileH picture: the left w
+// pixels of the bottom h rows, top row first.
+Bytes expect_bmp(const Bytes& rgb, int fileW, int fileH, int w, int h) {
+  Bytes out;
+  for (int y = fileH - h; y < fileH; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * fileW + x) * 3];
+      out.insert(out.end(), {p[2], p[1], p[0]});
+    }
+  return out;
+}
+Bytes expect_ico(const Bytes& rgb, int fileW, int fileH, int w, int h) {
+  const int line = (w + 7) / 8;
+  Bytes out(static_cast<std::size_t>(line) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = &rgb[(static_cast<std::size_t>(y + fileH - h) * fileW + x) * 3];
+      if (!(p[0] == 255 && p[1] == 255 && p[2] == 255)) out[y * line + x / 8] |= 0x80 >> (x % 8);
+    }
+  return out;
+}
+
+class PictureTest : public vxctest::TempDirTest {
+ protected:
+  // Runs `body` in a pass of the writer (emission by default) and reads the
+  // image and "adresy.h" back.
+  void pass(const std::function<void()>& body, char which = 1) {
+    PREKOMPIL_KonwertOpen("t.hex", which);
+    KOMPIL_SetObiektName(kObject);
+    KOMPIL_NrEkranu = 2;
+    KOMPIL_NrLiniPlikuEkranu = 9;
+    body();
+    PREKOMPIL_KonwertClose();
+    load_image();
+    load_adresy();
+  }
+
+  // Intel HEX back to bytes; a type 02 record starts the next 64 KiB page.
+  void load_image() {
+    image.clear();
+    std::istringstream in(read_file("t.hex"));
+    std::uint32_t page = 0;
+    for (std::string l; std::getline(in, l);) {
+      const int type = std::stoi(l.substr(7, 2), nullptr, 16);
+      if (type == 2) page += 0x10000;
+      if (type != 0) continue;
+      const std::uint32_t at = page + std::stoul(l.substr(3, 4), nullptr, 16);
+      ASSERT_EQ(at, image.size()) << l;
+      for (int i = 0; i < 16; ++i)
+        image.push_back(static_cast<unsigned char>(std::stoi(l.substr(9 + 2 * i, 2), nullptr, 16)));
+    }
+  }
+
+  void load_adresy() {
+    defines.clear();
+    std::istringstream in(read_file(ADRESY_FILE));
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("#define EXT_", 0) == 0) {
+        const auto sp = l.find(' ', 12);
+        defines.emplace_back(l.substr(12, sp - 12), std::stoul(l.substr(sp + 3), nullptr, 16));
+      }
+  }
+
+  // The `size` bytes of the block `name`, checking that the image holds
+  // exactly its padded length from there.
+  Bytes block(const std::string& name, std::size_t size) {
+    std::uint32_t at = 0;
+    bool found = false;
+    for (auto& [n, a] : defines)
+      if (n == name && !found) at = a, found = true;
+    EXPECT_TRUE(found) << name;
+    if (!found || at + size > image.size()) return {};
+    return Bytes(image.begin() + at, image.begin() + at + size);
+  }
+
+  int console_lines(const std::string& file) {
+    const std::string out = console(), line = "BMP  ....plik:  " + file + "\n";
+    int n = 0;
+    for (auto p = out.find(line); p != std::string::npos; p = out.find(line, p + 1)) ++n;
+    return n;
+  }
+
+  Bytes image;
+  std::vector<std::pair<std::string, std::uint32_t>> defines;
+};
+
+// Both converters on one ImageMagick picture, with the object's size equal to,
+// smaller and larger than the file's.
+TEST_F(PictureTest, ConvertersMatchImageMagickPixels) {
+  struct Case {
+    int fileW, fileH, objW, objH;
+    const char* draw;
+  } cases[] = {
+      {7, 5, 7, 5, "-seed 1 xc: +noise Random"},                            // rows padded by 3
+      {1, 4, 1, 4, "-seed 2 xc: +noise Random"},                            // 1 pixel, 1 padding byte
+      {12, 6, 9, 4, "-seed 3 xc: +noise Random"},                           // left 9 of the bottom 4 rows
+      {5, 3, 9, 4, "-seed 4 xc: +noise Random"},                            // file smaller: its own size
+      {17, 16, 17, 16, "-seed 5 xc: +noise Random -threshold 50%"},         // icon row of 3 bytes
+      {16, 16, 16, 16, "-seed 6 xc: +noise Random -threshold 50%"},         // icon row of 2 bytes
+      {480, 320, 480, 320, "-seed 7 xc: +noise Random -threshold 30%"},     // full screen, many reads
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "p" + std::to_string(n++);
+    SCOPED_TRACE(std::to_string(c.fileW) + "x" + std::to_string(c.fileH) + " for " + std::to_string(c.objW) + "x" +
+                 std::to_string(c.objH));
+    const Bytes rgb = magick(name, c.fileW, c.fileH, c.draw);
+    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(c.fileW) * c.fileH * 3);
+    pass([&] {
+      EXPECT_EQ(GetFileBMP(name.c_str(), c.objW, c.objH), 1);
+      EXPECT_EQ(GetFileICON(name.c_str(), c.objW, c.objH), 1);
+    });
+    const int w = std::min(c.fileW, c.objW), h = std::min(c.fileH, c.objH);
+    const Bytes bmp = expect_bmp(rgb, c.fileW, c.fileH, w, h), ico = expect_ico(rgb, c.fileW, c.fileH, w, h);
+    EXPECT_EQ(block(name + ".bmp", bmp.size()), bmp);
+    EXPECT_EQ(block(name + ".ico", ico.size()), ico);
+    // Each block padded to whole records, nothing else in the image.
+    const auto padded = [](std::size_t n) { return (n + 15) / 16 * 16; };
+    EXPECT_EQ(image.size(), padded(bmp.size()) + padded(ico.size()));
+    EXPECT_EQ(defines.size(), 2u);
+    EXPECT_TRUE(errors().empty());
+    const bool differs = c.fileW != c.objW || c.fileH != c.objH;
+    EXPECT_EQ(KOMPIL_Warning, differs ? 2 : 0);
+    const std::string warning = kWarnPrefix + kObject + " - niezgodny rozmiar obrazu BMP " + name + ".bmp\n";
+    EXPECT_EQ(warnings(), differs ? std::vector<std::string>(2, warning) : std::vector<std::string>{});
+    EXPECT_EQ(console_lines(name + ".bmp"), 2);
+    RAPORT_Reset();
+  }
+}
+
+TEST_F(PictureTest, IconBitsFromImageMagick) {
+  // Black at x = 0 and x = 7 of an 8 x 1 picture.
+  magick("a", 8, 1, "xc:white -fill black -draw 'point 0,0' -draw 'point 7,0'");
+  // Any channel below 255 is an icon pixel: 254,255,255 / 255,254,255 /
+  // 255,255,254, then white, then black.
+  magick("b", 8, 1,
+         "xc:white -fill 'rgb(254,255,255)' -draw 'point 0,0' -fill 'rgb(255,254,255)' -draw 'point 1,0' "
+         "-fill 'rgb(255,255,254)' -draw 'point 2,0' -fill black -draw 'point 4,0'");
+  pass([] {
+    GetFileICON("a", 8, 1);
+    GetFileICON("b", 8, 1);
+  });
+  EXPECT_EQ(block("a.ico", 1), Bytes{0x81});
+  EXPECT_EQ(block("b.ico", 1), Bytes{0xE8});
+}
+
+// Rows worked out by hand: file rows come bottom row first, padding is never
+// copied, a top-down (negative height) file is placed as if bottom-up.
+TEST_F(PictureTest, HandMadeRows) {
+  const auto px = [](int x, int k) -> std::uint32_t { return k ? 0x040506u + x : 0x010203u + x; };
+  write_file("up.bmp", bmp_bytes(1, 2, 2, px));
+  write_file("down.bmp", bmp_bytes(1, -2, 2, px));
+  // Far wider than one read: each row's tail is skipped.
+  write_file("wide.bmp", bmp_bytes(30000, 2, 2, pattern));
+  pass([] {
+    GetFileBMP("up", 1, 2);
+    GetFileBMP("down", 1, 2);
+    GetFileBMP("wide", 2, 2);
+  });
+  EXPECT_EQ(block("up.bmp", 6), (Bytes{0x04, 0x05, 0x06, 0x01, 0x02, 0x03}));
+  EXPECT_EQ(block("down.bmp", 6), (Bytes{0x04, 0x05, 0x06, 0x01, 0x02, 0x03}));
+  Bytes wide;  // top row (k = 1) first, pixels 0 and 1 of each
+  for (std::uint32_t p : {pattern(0, 1), pattern(1, 1), pattern(0, 0), pattern(1, 0)})
+    wide.insert(wide.end(), {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                             static_cast<unsigned char>(p)});
+  EXPECT_EQ(block("wide.bmp", 12), wide);
+  EXPECT_EQ(warnings(),
+            (std::vector<std::string>{kWarnPrefix + kObject + " - niezgodny rozmiar obrazu BMP down.bmp\n",
+                                      kWarnPrefix + kObject + " - niezgodny rozmiar obrazu BMP wide.bmp\n"}));
+  EXPECT_TRUE(errors().empty());
+}
+
+// Every faulty file or size gives exactly its error, the console line, and no
+// block, from either converter.
+TEST_F(PictureTest, FaultyFilesGiveOneErrorAndNoBlock) {
+  const std::string full = bmp_bytes(4, 3, 3, pattern);
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;
+    int objW, objH;
+    std::string error;
+    bool warned;
+  } cases[] = {
+      {"missing file", std::nullopt, 4, 3, "nie udalo sie otworzyc pliku x.bmp\n", false},
+      {"height", std::nullopt, 4, 321, std::string(kObject) + " - niepoprawna wysokosc H=1...320\n", false},
+      {"width", std::nullopt, 481, 3, std::string(kObject) + " - niepoprawna szerokosc W=1...480\n", false},
+      {"height before width", std::nullopt, 481, 321,
+       std::string(kObject) + " - niepoprawna wysokosc H=1...320\n", false},
+      {"8-bit", bmp_bytes(4, 3, 3, pattern, 8), 4, 3,
+       "x.bmp - niepoprawna definicja kolorow w pliku BMP, wymagane BMP 24-bit - 8 ?\n", false},
+      {"32-bit, 124 header", bmp_bytes(4, 3, 3, pattern, 32, 124), 4, 3,
+       "x.bmp - niepoprawna definicja kolorow w pliku BMP, wymagane BMP 24-bit - 32 ?\n", false},
+      {"108 header", bmp_bytes(4, 3, 3, pattern, 24, 108), 4, 3,
+       "x.bmp - niepoprawny format pliku BMP, wymagane naglowek 40-bit - 108 ?\n", false},
+      {"124 header", bmp_bytes(4, 3, 3, pattern, 24, 124), 4, 3,
+       "x.bmp - niepoprawny format pliku BMP, wymagane naglowek 40-bit - 124 ?\n", false},
+      {"shorter than its header", full.substr(0, 53), 4, 3, "x.bmp - niepoprawny format pliku BMP, plik zbyt krotki\n",
+       false},
+      {"empty", "", 4, 3, "x.bmp - niepoprawny format pliku BMP, plik zbyt krotki\n", false},
+      {"short 8-bit", bmp_bytes(4, 3, 0, pattern, 8), 4, 3,
+       "x.bmp - niepoprawna definicja kolorow w pliku BMP, wymagane BMP 24-bit - 8 ?\n", false},
+      {"short 108 header", bmp_bytes(4, 3, 1, pattern, 24, 108), 4, 3,
+       "x.bmp - niepoprawny format pliku BMP, wymagane naglowek 40-bit - 108 ?\n", false},
+      {"last padding byte missing", full.substr(0, full.size() - 1), 4, 3,
+       "x.bmp - niepoprawny format pliku BMP, plik zbyt krotki\n", false},
+      {"a row missing, smaller object", bmp_bytes(4, 3, 1, pattern), 4, 2,
+       "x.bmp - niepoprawny format pliku BMP, plik zbyt krotki\n", true},
+      {"top-down, fewer rows than the object", bmp_bytes(4, -5, 1, pattern), 4, 2,
+       "x.bmp - niepoprawny format pliku BMP, plik zbyt krotki\n", true},
+      {"row tail beyond the file", bmp_bytes(30000, 1, 1, pattern).substr(0, 54 + 70000), 2, 1,
+       "x.bmp - niepoprawny format pliku BMP, plik zbyt krotki\n", true},
+      {"negative object sizes, huge file sizes", bmp_bytes(-1, -1, 0, pattern), -1, -1,
+       std::string(kObject) + " - niepoprawna wysokosc H=1...320\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("x.bmp");
+    if (c.file) write_file("x.bmp", *c.file);
+    for (auto convert : {GetFileBMP, GetFileICON}) {
+      RAPORT_Reset();
+      const int lines = console_lines("x.bmp");
+      pass([&] { EXPECT_EQ(convert("x", c.objW, c.objH), 1); });
+      EXPECT_EQ(errors(), std::vector<std::string>{kPrefix + c.error});
+      EXPECT_EQ(RAPORT_LicznikWarning, c.warned ? 1 : 0);
+      EXPECT_TRUE(image.empty());
+      EXPECT_TRUE(defines.empty());
+      EXPECT_EQ(console_lines("x.bmp") - lines, 1);
+    }
+  }
+}
+
+// A file named twice is stored once; its icon is a block of its own.
+TEST_F(PictureTest, SameFileStoredOnce) {
+  write_file("p.bmp", bmp_bytes(4, 3, 3, pattern));
+  pass([] {
+    GetFileBMP("p", 4, 3);
+    GetFileBMP("p", 2, 2);
+    GetFileICON("p", 4, 3);
+  });
+  ASSERT_EQ(defines.size(), 3u);
+  EXPECT_EQ(defines[0], (std::pair<std::string, std::uint32_t>{"p.bmp", 0}));
+  EXPECT_EQ(defines[1], defines[0]);
+  EXPECT_EQ(defines[2], (std::pair<std::string, std::uint32_t>{"p.ico", 48}));
+  EXPECT_EQ(image.size(), 48u + 16u);  // 36 pixel bytes padded, then 3 mask bytes padded
+  EXPECT_EQ(console_lines("p.bmp"), 3);
+  EXPECT_EQ(KOMPIL_Warning, 1);
+}
+
+// The layout pass prints the console line and counts the warning but records
+// nothing.
+TEST_F(PictureTest, LayoutPassRecordsNothing) {
+  write_file("p.bmp", bmp_bytes(4, 3, 3, pattern));
+  write_file("q.bmp", bmp_bytes(4, 3, 3, pattern, 8));
+  pass(
+      [] {
+        GetFileBMP("p", 5, 3);
+        GetFileICON("q", 4, 3);
+        GetFileBMP("none", 4, 3);
+      },
+      0);
+  EXPECT_TRUE(errors().empty());
+  EXPECT_TRUE(warnings().empty());
+  EXPECT_EQ(KOMPIL_Warning, 1);
+  EXPECT_EQ(console_lines("p.bmp") + console_lines("q.bmp") + console_lines("none.bmp"), 3);
+  EXPECT_EQ(defines.size(), 1u);
+}
+
+}  // namespace
