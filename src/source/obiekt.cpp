@@ -4,6 +4,8 @@
 
 #include "driver/report.h"
 #include "image/hexwriter.h"
+#include "objects/obrazy.h"
+#include "objects/paski.h"
 #include "objects/tekst.h"
 #include "source/ekran.h"
 #include "source/linereader.h"
@@ -18,21 +20,26 @@ int not_supported(const char*, std::uint8_t) {
 }
 
 int txt(const char* name, std::uint8_t) { return ReadMyTxt(name); }
+int bmp(const char* name, std::uint8_t) { return ReadMyBMP(name); }
+int icon(const char* name, std::uint8_t) { return ReadMyICON(name); }
+int titlebar(const char* name, std::uint8_t) { return ReadMyTitlebar(name); }
+int pass(const char* name, std::uint8_t) { return ReadMyPASS(name); }
+int signal_bar(const char* name, std::uint8_t) { return ReadMySygnalBar(name); }
 
 }  // namespace
 
 // ORDER TYPY: one row per TYP= name with its code, compiler, record and size.
 const TypObiektu TYPY_OBIEKTOW[LICZBA_TYPOW] = {
     {"TXT", 1, txt, &MyTekst, sizeof MyTekst, false},
-    {"BMP", 2, not_supported, nullptr, 28, true},
-    {"IKONA", 3, not_supported, nullptr, 32, true},
+    {"BMP", 2, bmp, &MyBMP, sizeof MyBMP, true},
+    {"IKONA", 3, icon, &MyICON, sizeof MyICON, true},
     {"RAMKA", 4, not_supported, nullptr, 44, false},
-    {"NAGLOWEK", 5, not_supported, nullptr, 30, false},
+    {"NAGLOWEK", 5, titlebar, &MyTitlebar, sizeof MyTitlebar, false},
     {"SEPARATOR", 6, not_supported, nullptr, 20, false},
-    {"STATUS_COM", 7, not_supported, nullptr, 10, false},
+    {"STATUS_COM", 7, signal_bar, &MySygnalBar, sizeof MySygnalBar, false},
     {"PROGRAM", 8, not_supported, nullptr, 44, false},
     {"PROGRAM3", 9, not_supported, nullptr, 44, false},
-    {"PASS", 10, not_supported, nullptr, 28, true},
+    {"PASS", 10, pass, &MyPASS, sizeof MyPASS, true},
     {"VAR16", 50, not_supported, nullptr, 46, false},
     {"LISTA_TXT", 51, not_supported, nullptr, 52, false},
     {"LISTA_BMP", 52, not_supported, nullptr, 36, true},
