@@ -32,6 +32,7 @@ bool in_range(std::int16_t value, unsigned low, unsigned high) {
 int SCHEME_Czytaj(const char* name, const Param* params, int count, int required) {
   KOMPIL_NrLiniPlikuObiektu = 1;
   SCHEME_Liczba = 0;
+  KOMPIL_SetObiektName(name);
   if (!odczyt.is_open()) {
     RAPORT_Error("nie udalo sie otworzyc pliku %s\n", name);
     return 0;
