@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The writer starts each pass through this header: the poll marks and the
+// register list read for the pass.
+#include "binding/adresmdb.h"
+
 inline constexpr int COM_MAX_ROZKAZOW = 56;
 inline constexpr int COM_MAX_REJESTROW = 4095;  // register marks per controller
 inline constexpr int COM_MAX_FLAG = 1023;       // flag marks per controller
@@ -29,10 +33,16 @@ extern std::uint8_t COM_TabFlagStat[COM_STEROWNIKI * COM_MAX_FLAG];
 extern COM_Rozkaz COM_TabData[COM_MAX_ROZKAZOW];
 extern std::uint16_t COM_LicznikRozkazow;
 
+// Clears the marks and the commands; at the start of each pass and screen.
 void COM_Init();
+// Marks a register or flag of a controller for polling; controller 8 (the
+// panel) and addresses outside both areas mark nothing.
 void COM_Set(std::uint8_t controller, std::uint16_t address);
+// The new number of commands, or 0 when the table is full.
 int COM_AddRozdaz(std::uint8_t controller, std::uint8_t function, std::uint16_t start,
                   std::uint16_t count);
+// Turns the marks into the screen's commands, emits them as the block `name`
+// and gives their number. Commands past the 56th are dropped with a warning.
 std::uint16_t COM_ListaRozazow(const char* name);
 
 void COM_Reset();

@@ -113,6 +113,7 @@ void PREKOMPIL_KonwertOpen(const char* hexName, char pass) {
   PREKOMPIL_ind = 0;
   OPT_Reset();
   COM_Init();
+  ADRMDB_NowyPrzebieg();
 }
 
 void PREKOMPIL_Konwert(const void* data, unsigned long size, const char* name) {

@@ -1,16 +1,133 @@
-// Placeholder until the controller reader lands.
 #include "source/sterownik.h"
 
 #include <cstring>
 
 #include "driver/report.h"
+#include "source/linereader.h"
+#include "source/options.h"
+#include "source/params.h"
 
 MySterownikRec MySterownik;
 MySterownikRec MySterownikTab[STER_TAB];
 
+namespace {
+
+constexpr std::uint16_t kMaxDSize = 4095;
+constexpr std::uint16_t kMaxFSize = 1023;
+constexpr std::int16_t kMaxTout = 10000;
+
+// A size above its limit (read unsigned, so a negative one too) is cut to it.
+void clamp_size(std::int16_t& number, std::uint16_t limit, const char* message) {
+  if (static_cast<std::uint16_t>(number) <= limit) return;
+  number = static_cast<std::int16_t>(limit);
+  RAPORT_WarningSter(message, KOMPIL_ObiektName, limit);
+}
+
+// Areas that overlap or touch: the lower one is cut to end where the higher
+// one starts.
+void cut_overlap(MySterownikRec& s) {
+  const unsigned dadr = s.sl_dadr, dsize = s.sl_dsize, fadr = s.sl_fadr, fsize = s.sl_fsize;
+  if (dadr < fadr) {
+    if (dadr + dsize < fadr) return;
+    s.sl_dsize = static_cast<std::uint16_t>(fadr - dadr);
+  } else {
+    if (fadr + fsize < dadr) return;
+    s.sl_fsize = static_cast<std::uint16_t>(dadr - fadr);
+  }
+  RAPORT_WarningSter("%s - nachodzace se obszary danych \n", KOMPIL_ObiektName);
+}
+
+}  // namespace
+
 int ReadSterownikFile(const char* name) {
-  RAPORT_ErrorSter("nie udalo sie otworzyc pliku %s\n", name);
-  return 0;
+  KOMPIL_NrLiniPliku = 0;
+  if (KOMPIL_DisplayInfoObiekt) CON_Printf("%s\nOpen STEROWNIK %s\n\n", LINE_DASHES, name);
+  LineReader file;
+  if (!file.open(name)) {
+    RAPORT_ErrorSter("nie udalo sie otworzyc pliku %s\n", name);
+    if (KOMPIL_DisplayInfoObiekt) CON_Line(LINE_DASHES);
+    return 0;
+  }
+  KOMPIL_SetObiektName(name);  // also for the message about an empty file
+  MySterownikRec& s = MySterownik;
+  // Every number line goes through this one variable: a line that lacks its
+  // key or holds no integer leaves the number of the line before in it.
+  std::int16_t number = 0;
+  char line[LINE_BUF];
+  while (file.read(line)) {
+    KOMPIL_ErrorLine = KOMPIL_NrLiniPliku;
+    KOMPIL_SetObiektName(name);
+    switch (KOMPIL_NrLiniPliku) {
+      case 0:
+        GetVar16(line, "SL_ADR=", &number);
+        s.sl_adr = static_cast<std::uint8_t>(number);
+        break;
+      case 1: {
+        std::uint8_t code = s.sl_dformat;
+        GetFormatDanych(line, "SL_DFORMAT=", &code);
+        s.sl_dformat = code;
+        break;
+      }
+      case 2:
+        GetVar16(line, "SL_DADR=", &number);
+        s.sl_dadr = static_cast<std::uint16_t>(number);
+        break;
+      case 3:
+        GetVar16(line, "SL_DSIZE=", &number);
+        clamp_size(number, kMaxDSize, "%s - przekroczony rozmiar danych - SL_DSIZE<%d\n");
+        s.sl_dsize = static_cast<std::uint16_t>(number);
+        break;
+      case 4:
+        GetVar16(line, "SL_FADR=", &number);
+        s.sl_fadr = static_cast<std::uint16_t>(number);
+        break;
+      case 5:
+        GetVar16(line, "SL_FSIZE=", &number);
+        clamp_size(number, kMaxFSize, "%s - przekroczony rozmiar danych - SL_FSIZE<%d\n");
+        s.sl_fsize = static_cast<std::uint16_t>(number);
+        cut_overlap(s);
+        break;
+      case 6: {
+        GetVar16(line, "ADR_STATUS=", &number);
+        const int start = s.sl_dadr, end = start + s.sl_dsize;
+        if (number < start || number >= end) {
+          RAPORT_ErrorSter("%s - niepoprawny adres rejestru %d ?   %d < ADR < %d\n", KOMPIL_ObiektName, number,
+                           start, end);
+          return 0;
+        }
+        s.adr_status = static_cast<std::uint16_t>(number);
+        break;
+      }
+      case 7: {
+        std::uint8_t code = s.mag;
+        GetMagistrala(line, "MAG=", &code);
+        s.mag = code;
+        break;
+      }
+      case 8:
+        GetVar16(line, "TOUT=", &number);
+        if (number > kMaxTout) number = kMaxTout;
+        s.tout = number;
+        break;
+      case 9: {
+        std::uint8_t ip[4];
+        std::memcpy(ip, s.ip, sizeof ip);
+        GetAdresIP(line, "IP=", ip);
+        std::memcpy(s.ip, ip, sizeof ip);
+        break;
+      }
+      default:
+        break;
+    }
+    ++KOMPIL_NrLiniPliku;
+  }
+  const int needed = s.mag == 1 ? 10 : 9;  // the IP address only for "lan"
+  if (KOMPIL_NrLiniPliku < needed) {
+    RAPORT_ErrorSter("%s - brak parametrow w pliku %s\n", KOMPIL_ObiektName, name);
+    return 0;
+  }
+  if (KOMPIL_IdSterownika >= 0 && KOMPIL_IdSterownika < STER_PANEL) MySterownikTab[KOMPIL_IdSterownika] = s;
+  return 1;
 }
 
 void STER_UstawPanel() {
