@@ -18,7 +18,7 @@ void OutFile::close() {
 }
 
 void OutFile::flush() {
-  if (used_) std::fwrite(buf_, 1, used_, file_);
+  if (used_ && file_) std::fwrite(buf_, 1, used_, file_);
   used_ = 0;
 }
 

@@ -1,0 +1,115 @@
+// Flash image converter: "projekt.hex" back into "kavon.bin" from flash
+// address 0x1000, in whole 256-byte pages.
+#include "image/flashimage.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/hexwriter.h"
+#include "testutil.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using FlashTest = vxctest::TempDirTest;
+
+// Image byte at address a: differs between neighbouring bytes and pages.
+unsigned char at(std::uint32_t a) { return static_cast<unsigned char>(a ^ (a >> 8) * 13 ^ (a >> 16) * 101); }
+
+// Writes "projekt.hex" holding a parameter sector of `sector_fill` bytes and
+// then `size` bytes of the pattern above, as one block.
+void write_image(std::uint32_t size, unsigned char sector_fill = 0) {
+  PREKOMPIL_KonwertOpen("projekt.hex", 0);
+  const Bytes sector(4096, sector_fill);
+  PREKOMPIL_Konwert(sector.data(), sector.size(), "SektorParametrow");
+  Bytes data(size);
+  for (std::uint32_t i = 0; i < size; ++i) data[i] = at(0x1000 + i);
+  PREKOMPIL_Konwert(data.data(), data.size(), "Dane");
+  PREKOMPIL_KonwertClose();
+}
+
+// The pattern from address 0x1000 for `data` bytes, then 0xFF up to `total`.
+Bytes expected(std::uint32_t data, std::uint32_t total) {
+  Bytes b(total, 0xFF);
+  for (std::uint32_t i = 0; i < data; ++i) b[i] = at(0x1000 + i);
+  return b;
+}
+
+TEST_F(FlashTest, SizesOfTheLastSector) {
+  struct {
+    std::uint32_t size;    // bytes after the parameter sector
+    std::uint32_t padded;  // the block's bytes, padded to 16
+    std::uint32_t file;    // whole pages
+  } const cases[] = {
+      {112, 112, 256},     // only the project record
+      {4096, 4096, 4096},  // one full sector, nothing left for the end
+      {512, 512, 512},     // two pages, no third
+      {8192 + 100, 8192 + 112, 8192 + 256},
+      {257, 272, 512},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    write_image(c.size);
+    EXPECT_EQ(HexToMyBIN(), 1);
+    Bytes want = expected(c.padded, c.file);
+    for (std::uint32_t i = c.size; i < c.padded; ++i) want[i] = 0;  // the block's own padding
+    EXPECT_EQ(vxctest::read_bytes(FLASH_FILE), want);
+  }
+}
+
+TEST_F(FlashTest, ParameterSectorIsLeftOut) {
+  write_image(16, 0xAA);
+  ASSERT_EQ(HexToMyBIN(), 1);
+  EXPECT_EQ(vxctest::read_bytes(FLASH_FILE), expected(16, 256));
+}
+
+TEST_F(FlashTest, DataBeyondTheFirst64KiB) {
+  const std::uint32_t size = 0x30000 - 0x1000 + 0x20;  // into the third page
+  write_image(size);
+  ASSERT_EQ(HexToMyBIN(), 1);
+  const Bytes bin = vxctest::read_bytes(FLASH_FILE);
+  ASSERT_EQ(bin.size(), size - 0x20 + 256);
+  EXPECT_EQ(bin, expected(size, size - 0x20 + 256));
+  EXPECT_EQ(bin[0x10000 - 0x1000], at(0x10000));
+  EXPECT_EQ(bin[0x20000 - 0x1000], at(0x20000));
+}
+
+TEST_F(FlashTest, HandWrittenImage) {
+  vxctest::write_file("projekt.hex",
+                      ":10000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00\n"
+                      ":10100000000102030405060708090A0B0C0D0E0F68\n"
+                      ":10101000A0A1A2A3A4A5A6A7A8A9AAABACADAEAF58\n"
+                      ":00000001FF");
+  vxctest::write_file(FLASH_FILE, std::string(10000, 'x'));  // an old image is replaced
+  EXPECT_EQ(HexToMyBIN(), 1);
+  Bytes want(256, 0xFF);
+  for (int i = 0; i < 16; ++i) want[i] = static_cast<unsigned char>(i);
+  for (int i = 0; i < 16; ++i) want[16 + i] = static_cast<unsigned char>(0xA0 + i);
+  EXPECT_EQ(vxctest::read_bytes(FLASH_FILE), want);
+  EXPECT_EQ(console(), "Konwersja HexToBin...OK  \n");
+}
+
+TEST_F(FlashTest, FilesThatCannotBeOpened) {
+  EXPECT_EQ(HexToMyBIN(), 0);
+  EXPECT_EQ(console(), "Konwersja HexToBin...\nERROR - Nie moge otworzyć pliku projekt.hex");
+
+  std::filesystem::remove(FLASH_FILE);
+  std::filesystem::create_directory(FLASH_FILE);
+  write_image(16);
+  EXPECT_EQ(HexToMyBIN(), 0);
+  EXPECT_EQ(console(),
+            "Konwersja HexToBin...\nERROR - Nie moge otworzyć pliku projekt.hex"
+            "Konwersja HexToBin...\nERROR - Nie moge otworzyć pliku kavon.bin");
+}
+
+TEST_F(FlashTest, HexDigits) {
+  struct {
+    const char* text;
+    int value;
+  } const cases[] = {{"00", 0}, {"09", 9}, {"0A", 10}, {"10", 16}, {"9F", 0x9F}, {"A5", 0xA5}, {"FF", 255}};
+  for (const auto& c : cases) EXPECT_EQ(MYKOMP_StrHexToBin(c.text), c.value) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The line reader of the project text files: line length limit, line ends,
+// the last line and NUL bytes.
+#include "source/linereader.h"
+
+#include <string>
+#include <vector>
+
+#include "testutil.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using LineReaderTest = vxctest::TempDirTest;
+
+// Every line that the reader gives for a file holding `text`.
+Strings read_all(const std::string& text) {
+  vxctest::write_file("plik.txt", text);
+  LineReader reader;
+  EXPECT_TRUE(reader.open("plik.txt"));
+  Strings lines;
+  char buf[LINE_BUF];
+  while (reader.read(buf)) lines.emplace_back(buf);
+  EXPECT_FALSE(reader.read(buf));  // a failed read stays failed
+  return lines;
+}
+
+TEST_F(LineReaderTest, LineLengthLimit) {
+  const std::string l1023(1023, 'a');
+  const std::string l1024(1024, 'b');
+  EXPECT_EQ(read_all(l1023 + "\nX=1\n"), (Strings{l1023, "X=1"}));
+  EXPECT_EQ(read_all(l1023), Strings{l1023});
+  EXPECT_EQ(read_all(l1023 + "\r\nX=1\r\n"), (Strings{l1023, "X=1"}));  // the CR is not counted
+  // A longer line ends the reading of the file; the lines after it are lost.
+  EXPECT_EQ(read_all("X=1\n" + l1024 + "\nY=2\n"), Strings{"X=1"});
+  EXPECT_EQ(read_all("X=1\n" + l1024), Strings{"X=1"});
+  EXPECT_EQ(read_all("X=1\n" + l1023 + "\r\r\nY=2\n"), Strings{"X=1"});
+}
+
+TEST_F(LineReaderTest, LineEnds) {
+  EXPECT_EQ(read_all("X=1\r\nY=2\r\n"), (Strings{"X=1", "Y=2"}));
+  EXPECT_EQ(read_all("X=1\nY=2"), (Strings{"X=1", "Y=2"}));  // last line without a line feed
+  EXPECT_EQ(read_all("X=1\n\n\nY=2\n"), (Strings{"X=1", "", "", "Y=2"}));
+  EXPECT_EQ(read_all("A=1\rB=2\n"), Strings{"A=1\rB=2"});  // only a CR before the LF goes
+  EXPECT_EQ(read_all("A=1 \r\n"), Strings{"A=1 "});        // blanks stay
+  EXPECT_EQ(read_all("A=1\r"), Strings{"A=1\r"});
+  EXPECT_EQ(read_all(""), Strings{});
+  EXPECT_EQ(read_all("\n"), Strings{""});
+}
+
+TEST_F(LineReaderTest, NulByteEndsTheTextOfItsLine) {
+  EXPECT_EQ(read_all("X=12" + std::string(1, '\0') + "34\nY=5\n"), (Strings{"X=12", "Y=5"}));
+  // The bytes after the NUL still count against the limit.
+  const std::string nul_line = "X=1" + std::string(1, '\0') + std::string(1019, 'c');
+  EXPECT_EQ(read_all(nul_line + "\nY=5\n"), (Strings{"X=1", "Y=5"}));
+  EXPECT_EQ(read_all(nul_line + "c\nY=5\n"), Strings{});
+}
+
+TEST_F(LineReaderTest, LinesAcrossLargeFilesAreReadWhole) {
+  // Lines of many lengths, CR LF ends included, so that line ends and CRs
+  // fall on every position of the reader's internal blocks.
+  std::string text;
+  Strings expected;
+  for (int i = 0; text.size() < 300000; ++i) {
+    std::string l(static_cast<std::size_t>((i * 37) % 1024), static_cast<char>('a' + i % 26));
+    expected.push_back(l);
+    text += l + (i % 3 ? "\r\n" : "\n");
+  }
+  EXPECT_EQ(read_all(text), expected);
+}
+
+TEST_F(LineReaderTest, MissingFileAndReopening) {
+  LineReader reader;
+  char buf[LINE_BUF];
+  EXPECT_FALSE(reader.open("brak.txt"));
+  EXPECT_FALSE(reader.read(buf));
+  vxctest::write_file("a.txt", "A=1\nA=2\n");
+  vxctest::write_file("b.txt", "B=1\n");
+  ASSERT_TRUE(reader.open("a.txt"));
+  ASSERT_TRUE(reader.read(buf));
+  EXPECT_STREQ(buf, "A=1");
+  ASSERT_TRUE(reader.open("b.txt"));  // nothing of a.txt is left over
+  ASSERT_TRUE(reader.read(buf));
+  EXPECT_STREQ(buf, "B=1");
+  EXPECT_FALSE(reader.read(buf));
+}
+
+}  // namespace
