@@ -34,13 +34,7 @@ int icon_jump(char* line, const char* key, void* field, int) {
 
 // The signal bar's Y line has a message of its own.
 int signal_y(char* line, const char* key, void* field, int) {
-  GetVar16(line, key, &SCHEME_Liczba);
-  if (static_cast<std::uint16_t>(SCHEME_Liczba) > EKRAN_H) {
-    RAPORT_Error("%s  - niepoprawna wspolrzedna Y=0...%d\n", KOMPIL_ObiektName, EKRAN_H);
-    return 0;
-  }
-  std::memcpy(field, &SCHEME_Liczba, sizeof SCHEME_Liczba);
-  return 1;
+  return PAR_Zakres(line, key, field, 0, EKRAN_H, "%s  - niepoprawna wspolrzedna Y=0...%d\n");
 }
 
 const Param kTitlebarParams[] = {

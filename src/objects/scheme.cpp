@@ -68,45 +68,33 @@ int PAR_Liczba(char* line, const char* key, void* field, int) {
   return 1;
 }
 
-int PAR_X(char* line, const char* key, void* field, int) {
+int PAR_Zakres(char* line, const char* key, void* field, unsigned low, unsigned high, const char* message) {
   GetVar16(line, key, &SCHEME_Liczba);
-  if (!in_range(SCHEME_Liczba, 0, EKRAN_W)) {
-    RAPORT_Error("%s - niepoprawna wspolrzedna X=0...%d\n", KOMPIL_ObiektName, EKRAN_W);
+  if (!in_range(SCHEME_Liczba, low, high)) {
+    RAPORT_Error(message, KOMPIL_ObiektName, static_cast<int>(high));
     return 0;
   }
   store16(field, SCHEME_Liczba);
   return 1;
+}
+
+int PAR_X(char* line, const char* key, void* field, int) {
+  return PAR_Zakres(line, key, field, 0, EKRAN_W, "%s - niepoprawna wspolrzedna X=0...%d\n");
 }
 
 int PAR_Y(char* line, const char* key, void* field, int) {
-  GetVar16(line, key, &SCHEME_Liczba);
-  if (!in_range(SCHEME_Liczba, 0, EKRAN_H)) {
-    RAPORT_Error("%s - niepoprawna wspolrzedna Y=0...%d\n", KOMPIL_ObiektName, EKRAN_H);
-    return 0;
-  }
-  store16(field, SCHEME_Liczba);
-  return 1;
+  return PAR_Zakres(line, key, field, 0, EKRAN_H, "%s - niepoprawna wspolrzedna Y=0...%d\n");
 }
 
 int PAR_W(char* line, const char* key, void* field, int) {
-  GetVar16(line, key, &SCHEME_Liczba);
-  if (!in_range(SCHEME_Liczba, 1, EKRAN_W)) {
-    RAPORT_Error("%s - niepoprawna szerokosc W=1...%d\n", KOMPIL_ObiektName, EKRAN_W);
-    return 0;
-  }
+  if (!PAR_Zakres(line, key, field, 1, EKRAN_W, "%s - niepoprawna szerokosc W=1...%d\n")) return 0;
   SCHEME_W = static_cast<std::uint16_t>(SCHEME_Liczba);
-  store16(field, SCHEME_Liczba);
   return 1;
 }
 
 int PAR_H(char* line, const char* key, void* field, int) {
-  GetVar16(line, key, &SCHEME_Liczba);
-  if (!in_range(SCHEME_Liczba, 1, EKRAN_H)) {
-    RAPORT_Error("%s - niepoprawna wysokosc H=1...%d\n", KOMPIL_ObiektName, EKRAN_H);
-    return 0;
-  }
+  if (!PAR_Zakres(line, key, field, 1, EKRAN_H, "%s - niepoprawna wysokosc H=1...%d\n")) return 0;
   SCHEME_H = static_cast<std::uint16_t>(SCHEME_Liczba);
-  store16(field, SCHEME_Liczba);
   return 1;
 }
 

@@ -68,6 +68,10 @@ int PAR_Kolor(char* line, const char* key, void* field, int arg);
 int PAR_Ster(char* line, const char* key, void* field, int arg);
 int PAR_Enable(char* line, const char* key, void* field, int arg);
 
+// A coordinate or size line: the number, compared as unsigned 16 bits, must
+// lie within low..high, else `message` (object name, high) rejects the object.
+int PAR_Zakres(char* line, const char* key, void* field, unsigned low, unsigned high, const char* message);
+
 // Checks a controller number of an object: a controller of the project or 8.
 bool SCHEME_SterownikOk(std::int16_t controller);
 

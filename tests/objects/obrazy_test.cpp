@@ -15,6 +15,7 @@
 #include "image/hexwriter.h"
 #include "source/ekran.h"
 #include "source/projekt.h"
+#include "imagefile.h"
 #include "testutil.h"
 
 namespace {
@@ -25,22 +26,7 @@ using vxctest::read_bytes;
 using vxctest::read_file;
 using vxctest::write_file;
 
-const char* const kConvert = "/usr/bin/convert";
-
-// Makes `name`.bmp with ImageMagick (24-bit, 40-byte header) and returns its
-// pixels as ImageMagick reads them back: red, green, blue, top row first.
-Bytes magick(const std::string& name, int w, int h, const std::string& draw) {
-  const std::string bmp = name + ".bmp";
-  const std::string make = std::string(kConvert) + " -size " + std::to_string(w) + "x" + std::to_string(h) + " " +
-                           draw + " -type TrueColor BMP3:" + bmp;
-  EXPECT_EQ(std::system(make.c_str()), 0) << make;
-  EXPECT_EQ(std::system((std::string(kConvert) + " " + bmp + " rgb:" + name + ".rgb").c_str()), 0);
-  const Bytes file = read_bytes(bmp);
-  EXPECT_TRUE(file.size() > 30 && file[28] == 24 && file[14] == 40) << "not a 24-bit BMP with a 40-byte header";
-  Bytes rgb = read_bytes(name + ".rgb");
-  EXPECT_EQ(rgb.size(), static_cast<std::size_t>(w) * h * 3);
-  return rgb;
-}
+using vxctest::magick;
 
 // The bitmap block of a whole picture: its pixels as blue, green, red.
 Bytes bgr(const Bytes& rgb) {
@@ -70,19 +56,9 @@ std::string error(int line, const std::string& text) {
   return "ERROR(ekran=0, linia=" + std::to_string(line) + "): " + text;
 }
 
-// The "#define" lines of an "adresy.h": name and address, in file order.
-std::vector<std::pair<std::string, std::uint32_t>> defines_of(const std::string& text) {
-  std::vector<std::pair<std::string, std::uint32_t>> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind("#define EXT_", 0) == 0) {
-      const auto sp = l.find(' ', 12);
-      out.emplace_back(l.substr(12, sp - 12), static_cast<std::uint32_t>(std::stoul(l.substr(sp + 3), nullptr, 16)));
-    }
-  return out;
-}
+using vxctest::defines_of;
 
-class ObrazyTest : public vxctest::TempDirTest {
+class ObrazyTest : public vxctest::TempDirTest, public vxctest::Image {
  protected:
   // Compiles "ekran<i>.txt" for each text, in one emission pass as the
   // driver runs it after the project file, and reads the image back.
@@ -97,51 +73,8 @@ class ObrazyTest : public vxctest::TempDirTest {
       EXPECT_EQ(ReadEkranFile(name.c_str()), 1);
     }
     PREKOMPIL_KonwertClose();
-    load_image();
-    defines = defines_of(read_file(ADRESY_FILE));
+    load("t.hex", ADRESY_FILE);
   }
-
-  // Intel HEX back to bytes; a type 02 record starts the next 64 KiB page.
-  void load_image() {
-    image.clear();
-    std::istringstream in(read_file("t.hex"));
-    std::uint32_t page = 0;
-    for (std::string l; std::getline(in, l);) {
-      const int type = std::stoi(l.substr(7, 2), nullptr, 16);
-      if (type == 2) page += 0x10000;
-      if (type != 0) continue;
-      ASSERT_EQ(page + std::stoul(l.substr(3, 4), nullptr, 16), image.size()) << l;
-      for (int i = 0; i < 16; ++i)
-        image.push_back(static_cast<unsigned char>(std::stoi(l.substr(9 + 2 * i, 2), nullptr, 16)));
-    }
-  }
-
-  bool has(const std::string& name) const {
-    for (auto& d : defines)
-      if (d.first == name) return true;
-    return false;
-  }
-  // The address "adresy.h" gives the block first.
-  std::uint32_t at(const std::string& name) const {
-    for (auto& d : defines)
-      if (d.first == name) return d.second;
-    ADD_FAILURE() << "no block " << name;
-    return 0;
-  }
-  Bytes bytes(std::uint32_t address, std::size_t n) const {
-    if (address + n > image.size()) {
-      ADD_FAILURE() << "image ends before " << address + n;
-      return {};
-    }
-    return Bytes(image.begin() + address, image.begin() + address + n);
-  }
-  std::uint32_t u32(std::uint32_t address) const {
-    const Bytes b = bytes(address, 4);
-    return b.size() < 4 ? 0 : b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-  }
-
-  Bytes image;
-  std::vector<std::pair<std::string, std::uint32_t>> defines;
 };
 
 // Both records worked out field by field. The bitmap object declares a size
@@ -255,7 +188,7 @@ TEST_F(ObrazyTest, OneFileManyObjects) {
   EXPECT_EQ(at("p.ico"), 0xC0u);
   EXPECT_EQ(at("E0L21->Cc"), 0xD0u);
   EXPECT_EQ(at("E1L1->Dd"), 0x100u);
-  EXPECT_EQ(image.size(), 0x120u);
+  EXPECT_EQ(size(), 0x120u);
   for (const char* name : {"E0L1->Aa", "E0L11->Bb", "E1L1->Dd"}) EXPECT_EQ(u32(at(name) + 16), p) << name;
   EXPECT_EQ(u32(at("E0L21->Cc") + 16), 0xC0u);
   EXPECT_EQ(bytes(p, 96), bgr(rgb));

@@ -11,6 +11,7 @@
 #include "image/hexwriter.h"
 #include "source/ekran.h"
 #include "source/projekt.h"
+#include "imagefile.h"
 #include "testutil.h"
 
 namespace {
@@ -36,7 +37,7 @@ void picture(const std::string& name, int w, int h, const std::string& colour) {
   ASSERT_EQ(std::system(make.c_str()), 0) << make;
 }
 
-class PaskiTest : public vxctest::TempDirTest {
+class PaskiTest : public vxctest::TempDirTest, public vxctest::Image {
  protected:
   // Compiles "ekran0.txt" in one emission pass, as the driver runs it after
   // a project file of `screens` screens and 1 controller.
@@ -48,55 +49,8 @@ class PaskiTest : public vxctest::TempDirTest {
     KOMPIL_NrEkranu = KOMPIL_IdEkranu = 0;
     EXPECT_EQ(ReadEkranFile("ekran0.txt"), 1);
     PREKOMPIL_KonwertClose();
-    load_image();
-    load_adresy();
+    load("t.hex", ADRESY_FILE);
   }
-
-  // Intel HEX back to bytes; the screens here stay in the first 64 KiB.
-  void load_image() {
-    image.clear();
-    std::istringstream in(read_file("t.hex"));
-    for (std::string l; std::getline(in, l);) {
-      if (l.substr(7, 2) != "00") continue;
-      ASSERT_EQ(std::stoul(l.substr(3, 4), nullptr, 16), image.size()) << l;
-      for (int i = 0; i < 16; ++i)
-        image.push_back(static_cast<unsigned char>(std::stoi(l.substr(9 + 2 * i, 2), nullptr, 16)));
-    }
-  }
-
-  void load_adresy() {
-    defines.clear();
-    std::istringstream in(read_file(ADRESY_FILE));
-    for (std::string l; std::getline(in, l);)
-      if (l.rfind("#define EXT_", 0) == 0) {
-        const auto sp = l.find(' ', 12);
-        defines.emplace_back(l.substr(12, sp - 12),
-                             static_cast<std::uint32_t>(std::stoul(l.substr(sp + 3), nullptr, 16)));
-      }
-  }
-
-  bool has(const std::string& name) const {
-    for (auto& d : defines)
-      if (d.first == name) return true;
-    return false;
-  }
-  // The address "adresy.h" gives the block first.
-  std::uint32_t at(const std::string& name) const {
-    for (auto& d : defines)
-      if (d.first == name) return d.second;
-    ADD_FAILURE() << "no block " << name;
-    return 0;
-  }
-  Bytes bytes(std::uint32_t address, std::size_t n) const {
-    if (address + n > image.size()) {
-      ADD_FAILURE() << "image ends before " << address + n;
-      return {};
-    }
-    return Bytes(image.begin() + address, image.begin() + address + n);
-  }
-
-  Bytes image;
-  std::vector<std::pair<std::string, std::uint32_t>> defines;
 };
 
 // Five screens; the title bars follow each other, so a field that one of
@@ -177,7 +131,7 @@ TEST_F(PaskiTest, PasswordPictures) {
   // 0x40, a.bmp at 0x60, P2 at 0x80, P3 at 0xA0; nothing else.
   EXPECT_EQ(at("on.bmp"), 0x20u);
   EXPECT_EQ(at("a.bmp"), 0x60u);
-  EXPECT_EQ(image.size(), 0xC0u);
+  EXPECT_EQ(size(), 0xC0u);
   EXPECT_EQ(bytes(at("E0L10->P2"), 28), (Bytes{10,   0,    0,    0,           // typ, -, rezerwa
                                                0xD6, 0x01, 0x2C, 0x01,        // x 470, y 300
                                                2,    0,    4,    0,    2, 0,  // rownaj "centralnie", -, w, h

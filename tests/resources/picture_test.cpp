@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/hexwriter.h"
+#include "imagefile.h"
 #include "testutil.h"
 
 namespace {
@@ -20,7 +21,7 @@ using vxctest::read_bytes;
 using vxctest::read_file;
 using vxctest::write_file;
 
-const char* const kConvert = "/usr/bin/convert";
+using vxctest::kConvert;
 const char* const kObject = "E2L9->Obraz";
 const std::string kPrefix = "ERROR(ekran=2, linia=9): ";
 const std::string kWarnPrefix = "WARNING(ekran=2, linia=9): ";
@@ -52,18 +53,7 @@ std::uint32_t pattern(int x, int k) {
   return ((x * 7 + k) & 0xFF) << 16 | ((x * 3 + k * 5) & 0xFF) << 8 | ((x + k * 11) & 0xFF);
 }
 
-// Makes `name`.bmp with ImageMagick (24-bit, 40-byte header) and returns its
-// pixels as ImageMagick reads them: red, green, blue, top row first.
-Bytes magick(const std::string& name, int w, int h, const std::string& draw) {
-  const std::string bmp = name + ".bmp";
-  const std::string make = std::string(kConvert) + " -size " + std::to_string(w) + "x" + std::to_string(h) + " " +
-                           draw + " -type TrueColor BMP3:" + bmp;
-  EXPECT_EQ(std::system(make.c_str()), 0) << make;
-  EXPECT_EQ(std::system((std::string(kConvert) + " " + bmp + " rgb:" + name + ".rgb").c_str()), 0);
-  Bytes b = read_bytes(bmp);
-  EXPECT_EQ(b.size() > 30 ? b[28] : 0, 24) << "ImageMagick did not write a 24-bit file";
-  return read_bytes(name + ".rgb");
-}
+using vxctest::magick;
 
 // The expected blocks from an RGB dump of a fileW x fileH picture: the left w
 // pixels of the bottom h rows, top row first.
@@ -87,7 +77,7 @@ Bytes expect_ico(const Bytes& rgb, int fileW, int fileH, int w, int h) {
   return out;
 }
 
-class PictureTest : public vxctest::TempDirTest {
+class PictureTest : public vxctest::TempDirTest, public vxctest::Image {
  protected:
   // Runs `body` in a pass of the writer (emission by default) and reads the
   // image and "adresy.h" back.
@@ -98,46 +88,7 @@ class PictureTest : public vxctest::TempDirTest {
     KOMPIL_NrLiniPlikuEkranu = 9;
     body();
     PREKOMPIL_KonwertClose();
-    load_image();
-    load_adresy();
-  }
-
-  // Intel HEX back to bytes; a type 02 record starts the next 64 KiB page.
-  void load_image() {
-    image.clear();
-    std::istringstream in(read_file("t.hex"));
-    std::uint32_t page = 0;
-    for (std::string l; std::getline(in, l);) {
-      const int type = std::stoi(l.substr(7, 2), nullptr, 16);
-      if (type == 2) page += 0x10000;
-      if (type != 0) continue;
-      const std::uint32_t at = page + std::stoul(l.substr(3, 4), nullptr, 16);
-      ASSERT_EQ(at, image.size()) << l;
-      for (int i = 0; i < 16; ++i)
-        image.push_back(static_cast<unsigned char>(std::stoi(l.substr(9 + 2 * i, 2), nullptr, 16)));
-    }
-  }
-
-  void load_adresy() {
-    defines.clear();
-    std::istringstream in(read_file(ADRESY_FILE));
-    for (std::string l; std::getline(in, l);)
-      if (l.rfind("#define EXT_", 0) == 0) {
-        const auto sp = l.find(' ', 12);
-        defines.emplace_back(l.substr(12, sp - 12), std::stoul(l.substr(sp + 3), nullptr, 16));
-      }
-  }
-
-  // The `size` bytes of the block `name`, checking that the image holds
-  // exactly its padded length from there.
-  Bytes block(const std::string& name, std::size_t size) {
-    std::uint32_t at = 0;
-    bool found = false;
-    for (auto& [n, a] : defines)
-      if (n == name && !found) at = a, found = true;
-    EXPECT_TRUE(found) << name;
-    if (!found || at + size > image.size()) return {};
-    return Bytes(image.begin() + at, image.begin() + at + size);
+    load("t.hex", ADRESY_FILE);
   }
 
   int console_lines(const std::string& file) {
@@ -147,8 +98,6 @@ class PictureTest : public vxctest::TempDirTest {
     return n;
   }
 
-  Bytes image;
-  std::vector<std::pair<std::string, std::uint32_t>> defines;
 };
 
 // Both converters on one ImageMagick picture, with the object's size equal to,
@@ -183,7 +132,7 @@ TEST_F(PictureTest, ConvertersMatchImageMagickPixels) {
     EXPECT_EQ(block(name + ".ico", ico.size()), ico);
     // Each block padded to whole records, nothing else in the image.
     const auto padded = [](std::size_t n) { return (n + 15) / 16 * 16; };
-    EXPECT_EQ(image.size(), padded(bmp.size()) + padded(ico.size()));
+    EXPECT_EQ(size(), padded(bmp.size()) + padded(ico.size()));
     EXPECT_EQ(defines.size(), 2u);
     EXPECT_TRUE(errors().empty());
     const bool differs = c.fileW != c.objW || c.fileH != c.objH;
@@ -289,7 +238,7 @@ TEST_F(PictureTest, FaultyFilesGiveOneErrorAndNoBlock) {
       pass([&] { EXPECT_EQ(convert("x", c.objW, c.objH), 1); });
       EXPECT_EQ(errors(), std::vector<std::string>{kPrefix + c.error});
       EXPECT_EQ(RAPORT_LicznikWarning, c.warned ? 1 : 0);
-      EXPECT_TRUE(image.empty());
+      EXPECT_EQ(size(), 0u);
       EXPECT_TRUE(defines.empty());
       EXPECT_EQ(console_lines("x.bmp") - lines, 1);
     }
@@ -308,7 +257,7 @@ TEST_F(PictureTest, SameFileStoredOnce) {
   EXPECT_EQ(defines[0], (std::pair<std::string, std::uint32_t>{"p.bmp", 0}));
   EXPECT_EQ(defines[1], defines[0]);
   EXPECT_EQ(defines[2], (std::pair<std::string, std::uint32_t>{"p.ico", 48}));
-  EXPECT_EQ(image.size(), 48u + 16u);  // 36 pixel bytes padded, then 3 mask bytes padded
+  EXPECT_EQ(size(), 48u + 16u);  // 36 pixel bytes padded, then 3 mask bytes padded
   EXPECT_EQ(console_lines("p.bmp"), 3);
   EXPECT_EQ(KOMPIL_Warning, 1);
 }
