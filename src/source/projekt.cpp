@@ -37,16 +37,25 @@ std::uint16_t count(std::int16_t value, int limit, const char* message) {
 
 }  // namespace
 
-int ReadProjektFile(const char* name) {
+bool OPIS_Otworz(LineReader& file, const char* name, Opis kind) {
   KOMPIL_NrLiniPliku = 0;
-  if (KOMPIL_DisplayInfoObiekt) CON_Printf("%s\nOpen PROJEKT %s\n\n", LINE_DASHES, name);
-  LineReader file;
+  const bool projekt = kind == Opis::Projekt;
+  if (KOMPIL_DisplayInfoObiekt) CON_Printf("%s\nOpen %s %s\n\n", LINE_DASHES, projekt ? "PROJEKT" : "STEROWNIK", name);
   if (!file.open(name)) {
-    RAPORT_ErrorProjekt("nie udalo sie otworzyc pliku %s\n", name);
+    if (projekt)
+      RAPORT_ErrorProjekt("nie udalo sie otworzyc pliku %s\n", name);
+    else
+      RAPORT_ErrorSter("nie udalo sie otworzyc pliku %s\n", name);
     if (KOMPIL_DisplayInfoObiekt) CON_Line(LINE_DASHES);
-    return 0;
+    return false;
   }
   KOMPIL_SetObiektName(name);  // also for the message about an empty file
+  return true;
+}
+
+int ReadProjektFile(const char* name) {
+  LineReader file;
+  if (!OPIS_Otworz(file, name, Opis::Projekt)) return 0;
   std::int16_t number = 0;  // the number variable of the reader, shared by its lines
   char line[LINE_BUF];
   while (file.read(line)) {

@@ -64,6 +64,14 @@ static_assert(offsetof(MyProjektRec, rezerwa4) == 84);
 
 extern MyProjektRec MyProjekt;
 
+class LineReader;
+
+// Opens the project file or a controller file for its reader: prints the
+// file's header in the emission pass and reports a file that cannot be
+// opened in the form of its kind. The reader's line index starts at 0.
+enum class Opis { Projekt, Sterownik };
+bool OPIS_Otworz(LineReader& file, const char* name, Opis kind);
+
 // Reads the project file into MyProjekt; 1 when read, 0 on failure.
 int ReadProjektFile(const char* name);
 

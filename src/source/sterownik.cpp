@@ -6,6 +6,7 @@
 #include "source/linereader.h"
 #include "source/options.h"
 #include "source/params.h"
+#include "source/projekt.h"
 
 MySterownikRec MySterownik;
 MySterownikRec MySterownikTab[STER_TAB];
@@ -40,15 +41,8 @@ void cut_overlap(MySterownikRec& s) {
 }  // namespace
 
 int ReadSterownikFile(const char* name) {
-  KOMPIL_NrLiniPliku = 0;
-  if (KOMPIL_DisplayInfoObiekt) CON_Printf("%s\nOpen STEROWNIK %s\n\n", LINE_DASHES, name);
   LineReader file;
-  if (!file.open(name)) {
-    RAPORT_ErrorSter("nie udalo sie otworzyc pliku %s\n", name);
-    if (KOMPIL_DisplayInfoObiekt) CON_Line(LINE_DASHES);
-    return 0;
-  }
-  KOMPIL_SetObiektName(name);  // also for the message about an empty file
+  if (!OPIS_Otworz(file, name, Opis::Sterownik)) return 0;
   MySterownikRec& s = MySterownik;
   // Every number line goes through this one variable: a line that lacks its
   // key or holds no integer leaves the number of the line before in it.
