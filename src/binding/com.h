@@ -5,10 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The writer starts each pass through this header: the poll marks and the
-// register list read for the pass.
-#include "binding/adresmdb.h"
-
 inline constexpr int COM_MAX_ROZKAZOW = 56;
 inline constexpr int COM_MAX_REJESTROW = 4095;  // register marks per controller
 inline constexpr int COM_MAX_FLAG = 1023;       // flag marks per controller

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "binding/adresmdb.h"
 #include "binding/com.h"
 #include "driver/report.h"
 #include "image/outfile.h"

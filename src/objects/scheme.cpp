@@ -62,12 +62,6 @@ int PAR_Tekst(char* line, const char* key, void* field, int arg) {
   return GetString(line, key, static_cast<char*>(field), static_cast<std::int16_t>(arg));
 }
 
-int PAR_Liczba(char* line, const char* key, void* field, int) {
-  GetVar16(line, key, &SCHEME_Liczba);
-  store16(field, SCHEME_Liczba);
-  return 1;
-}
-
 int PAR_Zakres(char* line, const char* key, void* field, unsigned low, unsigned high, const char* message) {
   GetVar16(line, key, &SCHEME_Liczba);
   if (!in_range(SCHEME_Liczba, low, high)) {

@@ -54,14 +54,13 @@ extern std::uint16_t SCHEME_W;
 extern std::uint16_t SCHEME_H;
 
 // Common handlers. Field types: PAR_Tekst char[arg + 1]; PAR_X, PAR_Y,
-// PAR_W, PAR_H, PAR_Liczba 16 bits; PAR_Rownaj, PAR_Font, PAR_Ster 8 bits;
+// PAR_W, PAR_H 16 bits; PAR_Rownaj, PAR_Font, PAR_Ster 8 bits;
 // PAR_Kolor _tColor; PAR_Enable Warunek.
 int PAR_Tekst(char* line, const char* key, void* field, int arg);
 int PAR_X(char* line, const char* key, void* field, int arg);
 int PAR_Y(char* line, const char* key, void* field, int arg);
 int PAR_W(char* line, const char* key, void* field, int arg);
 int PAR_H(char* line, const char* key, void* field, int arg);
-int PAR_Liczba(char* line, const char* key, void* field, int arg);
 int PAR_Rownaj(char* line, const char* key, void* field, int arg);
 int PAR_Font(char* line, const char* key, void* field, int arg);
 int PAR_Kolor(char* line, const char* key, void* field, int arg);

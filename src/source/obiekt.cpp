@@ -1,6 +1,7 @@
 #include "source/obiekt.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "driver/report.h"
 #include "image/hexwriter.h"
@@ -29,7 +30,7 @@ int signal_bar(const char* name, std::uint8_t) { return ReadMySygnalBar(name); }
 }  // namespace
 
 // ORDER TYPY: one row per TYP= name with its code, compiler, record and size.
-const TypObiektu TYPY_OBIEKTOW[LICZBA_TYPOW] = {
+const TypObiektu TYPY_OBIEKTOW[] = {
     {"TXT", 1, txt, &MyTekst, sizeof MyTekst, false},
     {"BMP", 2, bmp, &MyBMP, sizeof MyBMP, true},
     {"IKONA", 3, icon, &MyICON, sizeof MyICON, true},
@@ -61,6 +62,8 @@ const TypObiektu TYPY_OBIEKTOW[LICZBA_TYPOW] = {
     {"KLAWISZ_FLAG_SET", 115, not_supported, nullptr, 50, false},
     {"KLAWISZ_NC_EKRAN", 116, not_supported, nullptr, 50, false},
 };
+
+static_assert(std::size(TYPY_OBIEKTOW) == LICZBA_TYPOW, "ORDER TYPY: one row per type name");
 
 const TypObiektu* OBIEKT_Typ(const char* nazwa) {
   for (const TypObiektu& t : TYPY_OBIEKTOW)
