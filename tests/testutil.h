@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/report.h"
+#include "base/report.h"
 
 namespace vxctest {
 

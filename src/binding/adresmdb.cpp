@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/report.h"
-#include "source/linereader.h"
+#include "base/report.h"
+#include "base/linereader.h"
 #include "source/params.h"
 #include "source/sterownik.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/report.h"
+#include "base/report.h"
 #include "image/hexwriter.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
@@ -58,9 +58,9 @@ void COM_Init() {
 void COM_Set(std::uint8_t controller, std::uint16_t address) {
   if (controller >= STER_PANEL) return;  // the panel's own memory is never polled
   const MySterownikRec& s = MySterownikTab[controller];
-  if (address >= s.sl_dadr && address < s.sl_dadr + s.sl_dsize)
+  if (STER_Rejestr(s, address))
     COM_TabRegStat[controller * COM_MAX_REJESTROW + (address - s.sl_dadr)] = 1;
-  if (address >= s.sl_fadr && address < s.sl_fadr + s.sl_fsize)
+  if (STER_Flaga(s, address))
     COM_TabFlagStat[controller * COM_MAX_FLAG + (address - s.sl_fadr)] = 1;
 }
 

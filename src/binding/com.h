@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr int COM_MAX_ROZKAZOW = 56;
-inline constexpr int COM_MAX_REJESTROW = 4095;  // register marks per controller
-inline constexpr int COM_MAX_FLAG = 1023;       // flag marks per controller
-inline constexpr int COM_STEROWNIKI = 9;        // controllers 0 to 7 and the panel (8)
+#include "source/projekt.h"
+#include "source/sterownik.h"
+
+inline constexpr int COM_MAX_ROZKAZOW = PROJEKT_MAX_ROZKAZOW;
+inline constexpr int COM_MAX_REJESTROW = STER_MAX_DSIZE;  // register marks per controller
+inline constexpr int COM_MAX_FLAG = STER_MAX_FSIZE;       // flag marks per controller
+inline constexpr int COM_STEROWNIKI = STER_TAB;           // controllers 0 to 7 and the panel (8)
 
 #pragma pack(push, 1)
 struct COM_Rozkaz {

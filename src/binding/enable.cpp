@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "binding/adresmdb.h"
-#include "driver/report.h"
+#include "base/report.h"
 #include "source/params.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"

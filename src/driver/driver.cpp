@@ -4,14 +4,14 @@
 
 #include "binding/adresmdb.h"
 #include "binding/com.h"
-#include "driver/report.h"
+#include "base/report.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
 #include "image/registry.h"
 #include "objects/obiekty.h"
 #include "resources/picture.h"
 #include "source/ekran.h"
-#include "source/linereader.h"
+#include "base/linereader.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
 
@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kBanner = "Rovorurevi VX  ";
 constexpr const char* kVersion = "v7.00 28022025";
+constexpr const char* kBinFile = "projekt.bin";      // an older tool's image, kept aside
+constexpr const char* kBinOld = "projekt_bin.old";
 
 // The parameter sector: reserved for the panel, always zero in the image.
 const unsigned char parametry_rezerwa[4096] = {};
@@ -33,8 +35,8 @@ void wait_enter() {
 }
 
 void failure_report() {
-  std::remove("projekt.hex");
-  std::remove("projekt.pre");
+  std::remove(HEX_FILE);
+  std::remove(PRE_FILE);
   CON_Printf(":(  Niepowodzenie kompilacji!\n\n");
   CON_Printf("WARNING=%d\n", RAPORT_LicznikWarning);
   CON_Printf("ERROR=%d\n", RAPORT_LicznikError);
@@ -78,8 +80,11 @@ void table_dump() {
 }  // namespace
 
 void KOMPIL_Pass(char pass) {
-  PREKOMPIL_KonwertOpen(pass ? "projekt.hex" : "projekt.pre", pass);
-  if (!ReadProjektFile("projekt.txt")) {
+  PREKOMPIL_KonwertOpen(pass ? HEX_FILE : PRE_FILE, pass);
+  // Every pass starts from an empty poll plan and reads the register list anew.
+  COM_Init();
+  ADRMDB_NowyPrzebieg();
+  if (!ReadProjektFile(PROJEKT_FILE)) {
     KOMPIL_Error = 1;
     PREKOMPIL_KonwertClose();
     return;
@@ -131,11 +136,11 @@ int KOMPIL_Main() {
   } else {
     success_report();
     memory_report();
-    if (std::FILE* old = std::fopen("projekt.bin", "rb")) {
+    if (std::FILE* old = std::fopen(kBinFile, "rb")) {
       std::fclose(old);
-      std::rename("projekt.bin", "projekt_bin.old");
+      std::rename(kBinFile, kBinOld);
     }
-    std::remove("projekt.bin");
+    std::remove(kBinFile);
     HexToMyBIN();
     CON_Printf("\n%s\n\n", LINE_STARS);
     CON_Puts("Wcisnij ENTER.");

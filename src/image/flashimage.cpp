@@ -1,9 +1,10 @@
 #include "image/flashimage.h"
+#include "image/hexwriter.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "driver/report.h"
+#include "base/report.h"
 #include "image/outfile.h"
 
 char MYKOMP_HexBuf[64];
@@ -69,12 +70,12 @@ int W25Q64_PageProgram(unsigned, const unsigned char* data, unsigned short lengt
 int HexToMyBIN() {
   CON_Puts("Konwersja HexToBin...");
   if (!PlikBin.create(FLASH_FILE)) {
-    CON_Puts("\nERROR - Nie moge otworzyć pliku kavon.bin");
+    CON_Printf("\nERROR - Nie moge otworzyć pliku %s", FLASH_FILE);
     return 0;
   }
-  std::FILE* hex = std::fopen("projekt.hex", "rb");
+  std::FILE* hex = std::fopen(HEX_FILE, "rb");
   if (!hex) {
-    CON_Puts("\nERROR - Nie moge otworzyć pliku projekt.hex");
+    CON_Printf("\nERROR - Nie moge otworzyć pliku %s", HEX_FILE);
     PlikBin.close();
     return 0;
   }

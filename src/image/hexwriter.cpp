@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "binding/adresmdb.h"
-#include "binding/com.h"
-#include "driver/report.h"
+#include "base/report.h"
 #include "image/outfile.h"
 #include "image/registry.h"
 
@@ -113,8 +111,6 @@ void PREKOMPIL_KonwertOpen(const char* hexName, char pass) {
   PREKOMPIL_AdresExt = 0;
   PREKOMPIL_ind = 0;
   OPT_Reset();
-  COM_Init();
-  ADRMDB_NowyPrzebieg();
 }
 
 void PREKOMPIL_Konwert(const void* data, unsigned long size, const char* name) {

@@ -11,6 +11,8 @@ extern std::int32_t PREKOMPIL_ind;          // bytes in the open data record
 
 inline constexpr const char* HexTab = "0123456789ABCDEF";
 inline constexpr const char* ADRESY_FILE = "adresy.h";
+inline constexpr const char* HEX_FILE = "projekt.hex";  // the image of the emission pass
+inline constexpr const char* PRE_FILE = "projekt.pre";  // the image of the layout pass
 
 // Starts a pass (0 layout, 1 emission): creates the image file and
 // "adresy.h", resets the counters, the registry and the poll marks and sets

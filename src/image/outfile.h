@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "common.h"
+#include "base/common.h"
 
 class OutFile {
  public:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/report.h"
+#include "base/report.h"
 #include "objects/obrazy.h"
 #include "objects/scheme.h"
 #include "source/projekt.h"

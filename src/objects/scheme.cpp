@@ -4,8 +4,8 @@
 
 #include "binding/com.h"
 #include "binding/enable.h"
-#include "driver/report.h"
-#include "source/linereader.h"
+#include "base/report.h"
+#include "base/linereader.h"
 #include "source/options.h"
 #include "source/params.h"
 #include "source/projekt.h"

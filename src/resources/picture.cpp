@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/report.h"
+#include "base/report.h"
 #include "image/hexwriter.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "binding/com.h"
-#include "driver/report.h"
+#include "base/report.h"
 #include "image/hexwriter.h"
-#include "source/linereader.h"
+#include "base/linereader.h"
 #include "source/obiekt.h"
 
 MyEkranRec MyEkran;

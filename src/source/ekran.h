@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "source/projekt.h"
+
 inline constexpr int MAX_EKRANOW = 64;
-inline constexpr int MAX_OBJ = 48;
+inline constexpr int MAX_OBJ = PROJEKT_MAX_OBIEKTOW;
 
 #pragma pack(push, 1)
 struct MyEkranRec {

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "driver/report.h"
+#include "base/report.h"
 #include "image/hexwriter.h"
 #include "objects/obrazy.h"
 #include "objects/paski.h"
 #include "objects/tekst.h"
 #include "source/ekran.h"
-#include "source/linereader.h"
+#include "base/linereader.h"
 #include "source/params.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "driver/report.h"
+#include "base/report.h"
 
 const char* PARAM_Find(const char* line, const char* key) {
   const char* at = std::strstr(line, key);

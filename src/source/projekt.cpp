@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "driver/report.h"
-#include "source/linereader.h"
+#include "base/report.h"
+#include "base/linereader.h"
 #include "source/options.h"
+#include "source/sterownik.h"
 
 MyProjektRec MyProjekt;
 
@@ -137,11 +138,11 @@ int ReadProjektFile(const char* name) {
   if (KOMPIL_NrLiniPliku >= kLines) {
     MyProjekt.stala = 700;
     MyProjekt.limit_ekranow = PROJEKT_MAX_EKRANOW;
-    MyProjekt.limit_obiektow = 48;
-    MyProjekt.limit_rozkazow = 56;
+    MyProjekt.limit_obiektow = PROJEKT_MAX_OBIEKTOW;
+    MyProjekt.limit_rozkazow = PROJEKT_MAX_ROZKAZOW;
     MyProjekt.limit_sterownikow = PROJEKT_MAX_STEROWNIKOW;
-    MyProjekt.limit_rejestrow = 4095;
-    MyProjekt.limit_flag = 1023;
+    MyProjekt.limit_rejestrow = STER_MAX_DSIZE;
+    MyProjekt.limit_flag = STER_MAX_FSIZE;
     return 1;
   }
   RAPORT_ErrorProjekt("%s - brak parametrow w pliku %s\n", KOMPIL_ObiektName, name);

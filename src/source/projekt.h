@@ -6,8 +6,11 @@
 
 #include "source/params.h"
 
+inline constexpr const char* PROJEKT_FILE = "projekt.txt";
 inline constexpr int PROJEKT_MAX_EKRANOW = 64;
 inline constexpr int PROJEKT_MAX_STEROWNIKOW = 8;
+inline constexpr int PROJEKT_MAX_OBIEKTOW = 48;  // objects of one screen
+inline constexpr int PROJEKT_MAX_ROZKAZOW = 56;  // poll commands of one screen
 
 #pragma pack(push, 1)
 struct MyProjektRec {

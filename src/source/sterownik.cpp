@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "driver/report.h"
-#include "source/linereader.h"
+#include "base/report.h"
+#include "base/linereader.h"
 #include "source/options.h"
 #include "source/params.h"
 #include "source/projekt.h"
@@ -13,8 +13,6 @@ MySterownikRec MySterownikTab[STER_TAB];
 
 namespace {
 
-constexpr std::uint16_t kMaxDSize = 4095;
-constexpr std::uint16_t kMaxFSize = 1023;
 constexpr std::int16_t kMaxTout = 10000;
 
 // A size above its limit (read unsigned, so a negative one too) is cut to it.
@@ -68,7 +66,7 @@ int ReadSterownikFile(const char* name) {
         break;
       case 3:
         GetVar16(line, "SL_DSIZE=", &number);
-        clamp_size(number, kMaxDSize, "%s - przekroczony rozmiar danych - SL_DSIZE<%d\n");
+        clamp_size(number, STER_MAX_DSIZE, "%s - przekroczony rozmiar danych - SL_DSIZE<%d\n");
         s.sl_dsize = static_cast<std::uint16_t>(number);
         break;
       case 4:
@@ -77,7 +75,7 @@ int ReadSterownikFile(const char* name) {
         break;
       case 5:
         GetVar16(line, "SL_FSIZE=", &number);
-        clamp_size(number, kMaxFSize, "%s - przekroczony rozmiar danych - SL_FSIZE<%d\n");
+        clamp_size(number, STER_MAX_FSIZE, "%s - przekroczony rozmiar danych - SL_FSIZE<%d\n");
         s.sl_fsize = static_cast<std::uint16_t>(number);
         cut_overlap(s);
         break;
@@ -127,9 +125,9 @@ int ReadSterownikFile(const char* name) {
 void STER_UstawPanel() {
   MySterownikRec& p = MySterownikTab[STER_PANEL];
   p.sl_dadr = 0;
-  p.sl_dsize = 4095;
-  p.sl_fadr = 7000;
-  p.sl_fsize = 1023;
+  p.sl_dsize = STER_MAX_DSIZE;
+  p.sl_fadr = STER_PANEL_FADR;
+  p.sl_fsize = STER_MAX_FSIZE;
 }
 
 void STER_Reset() {

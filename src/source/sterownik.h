@@ -6,6 +6,9 @@
 
 inline constexpr int STER_PANEL = 8;  // the panel's own register and flag area
 inline constexpr int STER_TAB = 9;    // controllers 0 to 7 and the panel
+inline constexpr std::uint16_t STER_MAX_DSIZE = 4095;  // registers of one controller
+inline constexpr std::uint16_t STER_MAX_FSIZE = 1023;  // flags of one controller
+inline constexpr std::uint16_t STER_PANEL_FADR = 7000; // the panel's first flag
 
 #pragma pack(push, 1)
 struct MySterownikRec {
@@ -39,6 +42,11 @@ static_assert(offsetof(MySterownikRec, rezerwa) == 19);
 // keeps the value of the controller read before.
 extern MySterownikRec MySterownik;
 extern MySterownikRec MySterownikTab[STER_TAB];
+
+// Where an address lies in a controller's areas. Sums are formed in int, so
+// an area that ends past 0xFFFF is not cut short.
+inline bool STER_Rejestr(const MySterownikRec& s, int a) { return a >= s.sl_dadr && a < s.sl_dadr + s.sl_dsize; }
+inline bool STER_Flaga(const MySterownikRec& s, int a) { return a >= s.sl_fadr && a < s.sl_fadr + s.sl_fsize; }
 
 // Reads one controller file into entry KOMPIL_IdSterownika; 1 when complete.
 int ReadSterownikFile(const char* name);

@@ -9,7 +9,7 @@
 
 #include "binding/com.h"
 #include "image/hexwriter.h"
-#include "source/linereader.h"
+#include "base/linereader.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
 #include "testutil.h"

@@ -1,6 +1,6 @@
 // The line reader of the project text files: line length limit, line ends,
 // the last line and NUL bytes.
-#include "source/linereader.h"
+#include "base/linereader.h"
 
 #include <string>
 #include <vector>

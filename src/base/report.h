@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common.h"
+#include "base/common.h"
 
 inline constexpr int RAPORT_MAX = 32;        // messages kept per table
 inline constexpr int RAPORT_SLOT = 256;      // bytes per slot, 255 characters and a zero

@@ -1,4 +1,4 @@
-#include "source/linereader.h"
+#include "base/linereader.h"
 
 #include <cstring>
 
