@@ -93,17 +93,33 @@ int GetAdresMDB(char* line, const char* key, std::int16_t* target, std::uint16_t
     return 0;
   }  // with error display off an unknown name goes on as the address 0
   if (controller >= STER_TAB) return 0;
+  if (!ADR_WObszarze(static_cast<std::uint8_t>(controller), adres)) return 0;
+  *target = static_cast<std::int16_t>(adres);
+  return 1;
+}
+
+int ADR_WObszarze(std::uint8_t controller, int a, const char* flaga) {
   const MySterownikRec& s = MySterownikTab[controller];
-  const int a = adres, dadr = s.sl_dadr, dend = dadr + s.sl_dsize, fadr = s.sl_fadr,
-            fend = fadr + s.sl_fsize;
-  if ((a >= dadr && a < dend) || (a >= fadr && a < fend)) {
-    *target = static_cast<std::int16_t>(adres);
-    return 1;
-  }
-  if (a < dadr || a > dend)
-    RAPORT_Error("%s - niepoprawny adres rejestru %d ?   %d < ADR < %d\n", KOMPIL_ObiektName, a, dadr, dend);
+  if (STER_Rejestr(s, a) || STER_Flaga(s, a)) return 1;
+  const int dend = s.sl_dadr + s.sl_dsize;
+  if (a < s.sl_dadr || a > dend)
+    RAPORT_Error(ADR_ZLY_REJESTR, KOMPIL_ObiektName, a, static_cast<int>(s.sl_dadr), dend);
   else
-    RAPORT_Error("%s - niepoprawny adres flagi %d ?   %d < ADR < %d\n", KOMPIL_ObiektName, a, fadr, fend);
+    RAPORT_Error(flaga, KOMPIL_ObiektName, a, static_cast<int>(s.sl_fadr), s.sl_fadr + s.sl_fsize);
+  return 0;
+}
+
+int ADR_Rejestr(std::uint8_t controller, int a) {
+  const MySterownikRec& s = MySterownikTab[controller];
+  if (STER_Rejestr(s, a)) return 1;
+  RAPORT_Error(ADR_ZLY_REJESTR, KOMPIL_ObiektName, a, static_cast<int>(s.sl_dadr), s.sl_dadr + s.sl_dsize);
+  return 0;
+}
+
+int ADR_Flaga(std::uint8_t controller, int a) {
+  const MySterownikRec& s = MySterownikTab[controller];
+  if (STER_Flaga(s, a)) return 1;
+  RAPORT_Error(ADR_ZLA_FLAGA, KOMPIL_ObiektName, a, static_cast<int>(s.sl_fadr), s.sl_fadr + s.sl_fsize);
   return 0;
 }
 

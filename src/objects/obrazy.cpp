@@ -11,65 +11,47 @@ MyICONRec MyICON;
 
 namespace {
 
-int picture_line(char* line, const char* key, void* field, const char* extension,
+int picture_line(Obiekt& o, char* line, const Param& p, const char* extension,
                  int (*convert)(const char*, int, int)) {
-  char base[33] = "";  // a line without its key gives an empty name
-  GetString(line, key, base, 32);
-  char block[48];
+  char base[OBRAZ_NAZWA_MAX + 1] = "";  // a line without its key gives an empty name
+  GetString(line, p.key, base, OBRAZ_NAZWA_MAX);
+  char block[OBRAZ_NAZWA_MAX + 8];
   std::snprintf(block, sizeof block, "%s%s", base, extension);
   const std::uint32_t address = PREKOMPIL_GetAdres(block);
-  std::memcpy(field, &address, sizeof address);
-  return convert(base, SCHEME_W, SCHEME_H);
+  std::memcpy(o.pole(p), &address, sizeof address);
+  return convert(base, o.w, o.h);
 }
 
+int obraz_bmp(Obiekt& o, char* line, const Param& p) { return picture_line(o, line, p, ".bmp", GetFileBMP); }
+int obraz_icon(Obiekt& o, char* line, const Param& p) { return picture_line(o, line, p, ".ico", GetFileICON); }
+
 const Param kBmpParams[] = {
-    {"X=", PAR_X, &MyBMP.x, 0},
-    {"Y=", PAR_Y, &MyBMP.y, 0},
-    {"W=", PAR_W, &MyBMP.w, 0},
-    {"H=", PAR_H, &MyBMP.h, 0},
-    {"ROWNAJ=", PAR_Rownaj, &MyBMP.rownaj, 0},
-    {"BMP=", PAR_ObrazBMP, &MyBMP.adres, 0},
-    {"STER=", PAR_Ster, &MyBMP.ster, 0},
-    {"ENABLE=", PAR_Enable, &MyBMP.warunek, 0},
+    {"X=", &PAR_X, FIELD(MyBMPRec, x), 0},
+    {"Y=", &PAR_Y, FIELD(MyBMPRec, y), 0},
+    {"W=", &PAR_W, FIELD(MyBMPRec, w), 0},
+    {"H=", &PAR_H, FIELD(MyBMPRec, h), 0},
+    {"ROWNAJ=", &PAR_Rownaj, FIELD(MyBMPRec, rownaj), 0},
+    {"BMP=", &PAR_ObrazBMP, FIELD(MyBMPRec, adres), 0},
+    {"STER=", &PAR_Ster, FIELD(MyBMPRec, ster), 0},
+    {"ENABLE=", &PAR_Enable, FIELD(MyBMPRec, warunek), 0},
 };
 
 const Param kIconParams[] = {
-    {"X=", PAR_X, &MyICON.x, 0},
-    {"Y=", PAR_Y, &MyICON.y, 0},
-    {"W=", PAR_W, &MyICON.w, 0},
-    {"H=", PAR_H, &MyICON.h, 0},
-    {"ROWNAJ=", PAR_Rownaj, &MyICON.rownaj, 0},
-    {"KOLOR=", PAR_Kolor, &MyICON.kolor, 0},
-    {"IKONA=", PAR_ObrazICON, &MyICON.adres, 0},
-    {"STER=", PAR_Ster, &MyICON.ster, 0},
-    {"ENABLE=", PAR_Enable, &MyICON.warunek, 0},
+    {"X=", &PAR_X, FIELD(MyICONRec, x), 0},
+    {"Y=", &PAR_Y, FIELD(MyICONRec, y), 0},
+    {"W=", &PAR_W, FIELD(MyICONRec, w), 0},
+    {"H=", &PAR_H, FIELD(MyICONRec, h), 0},
+    {"ROWNAJ=", &PAR_Rownaj, FIELD(MyICONRec, rownaj), 0},
+    {"KOLOR=", &PAR_Kolor, FIELD(MyICONRec, kolor), 0},
+    {"IKONA=", &PAR_ObrazICON, FIELD(MyICONRec, adres), 0},
+    {"STER=", &PAR_Ster, FIELD(MyICONRec, ster), 0},
+    {"ENABLE=", &PAR_Enable, FIELD(MyICONRec, warunek), 0},
 };
 
 }  // namespace
 
-int PAR_ObrazBMP(char* line, const char* key, void* field, int) {
-  return picture_line(line, key, field, ".bmp", GetFileBMP);
-}
+const Obsluga PAR_ObrazBMP = {obraz_bmp, 4, 4, false};
+const Obsluga PAR_ObrazICON = {obraz_icon, 4, 4, false};
 
-int PAR_ObrazICON(char* line, const char* key, void* field, int) {
-  return picture_line(line, key, field, ".ico", GetFileICON);
-}
-
-int ReadMyBMP(const char* name) {
-  MyBMP.typ = 2;
-  MyBMP.rezerwa = 0;
-  MyBMP.warunek.enable_adr = BRAK_WARUNKU;
-  return SCHEME_Czytaj(name, kBmpParams, 7);
-}
-
-int ReadMyICON(const char* name) {
-  MyICON.typ = 3;
-  MyICON.rezerwa = 0;
-  MyICON.warunek.enable_adr = BRAK_WARUNKU;
-  return SCHEME_Czytaj(name, kIconParams, 8);
-}
-
-void OBRAZY_Reset() {
-  std::memset(&MyBMP, 0, sizeof MyBMP);
-  std::memset(&MyICON, 0, sizeof MyICON);
-}
+const ObiektDef BMP_DEF = SCHEME_Def(MyBMP, kBmpParams, 7, offsetof(MyBMPRec, warunek), true);
+const ObiektDef ICON_DEF = SCHEME_Def(MyICON, kIconParams, 8, offsetof(MyICONRec, warunek), true);

@@ -66,13 +66,16 @@ static_assert(offsetof(MyICONRec, warunek) == 24);
 extern MyBMPRec MyBMP;
 extern MyICONRec MyICON;
 
+extern const ObiektDef BMP_DEF;
+extern const ObiektDef ICON_DEF;
+
 int ReadMyBMP(const char* name);
 int ReadMyICON(const char* name);
+
+inline constexpr int OBRAZ_NAZWA_MAX = 32;  // characters of a picture's base name
 
 // Picture lines: the base name (at most 32 characters) gives the block
 // "<name>.bmp" or "<name>.ico", whose address goes into the 32-bit field;
 // the picture is converted at once to the object's own W and H.
-int PAR_ObrazBMP(char* line, const char* key, void* field, int arg);
-int PAR_ObrazICON(char* line, const char* key, void* field, int arg);
-
-void OBRAZY_Reset();
+extern const Obsluga PAR_ObrazBMP;
+extern const Obsluga PAR_ObrazICON;

@@ -15,73 +15,60 @@ namespace {
 
 // An icon jump line: -1 for no icon, else the screen the icon jumps to; the
 // field is the presence flag followed by the screen number.
-int icon_jump(char* line, const char* key, void* field, int) {
-  GetVar16(line, key, &SCHEME_Liczba);
-  auto* icon = static_cast<std::uint8_t*>(field);
-  if (SCHEME_Liczba == -1) {
+int icon_jump(Obiekt& o, char* line, const Param& p) {
+  GetVar16(line, p.key, &o.liczba);
+  auto* icon = static_cast<std::uint8_t*>(o.pole(p));
+  if (o.liczba == -1) {
     icon[0] = icon[1] = 0;
     return 1;
   }
   icon[0] = 1;
-  if (SCHEME_Liczba < 0 || SCHEME_Liczba >= MyProjekt.ekrany) {
-    SCHEME_Liczba = 0;
+  if (o.liczba < 0 || o.liczba >= MyProjekt.ekrany) {
+    o.liczba = 0;
     ++KOMPIL_Warning;
     RAPORT_Warning("%s - skok do nieistniejacego ekranu\n", KOMPIL_ObiektName);
   }
-  icon[1] = static_cast<std::uint8_t>(SCHEME_Liczba);
+  icon[1] = static_cast<std::uint8_t>(o.liczba);
   return 1;
 }
+const Obsluga kIconJump = {icon_jump, 2, 2, false};
+
+// The presence flag and the screen number of an icon, as one 2-byte field.
+#define ICON_FIELD(member) static_cast<std::uint16_t>(offsetof(MyTitlebarRec, jest_##member)), 2
+static_assert(offsetof(MyTitlebarRec, l_icon) == offsetof(MyTitlebarRec, jest_l_icon) + 1);
+static_assert(offsetof(MyTitlebarRec, p_icon) == offsetof(MyTitlebarRec, jest_p_icon) + 1);
 
 // The signal bar's Y line has a message of its own.
-int signal_y(char* line, const char* key, void* field, int) {
-  return PAR_Zakres(line, key, field, 0, EKRAN_H, "%s  - niepoprawna wspolrzedna Y=0...%d\n");
+int signal_y(Obiekt& o, char* line, const Param& p) {
+  return SCHEME_Zakres(o, line, p, 0, EKRAN_H, "%s  - niepoprawna wspolrzedna Y=0...%d\n");
 }
+const Obsluga kSignalY = {signal_y, 2, 2, false};
 
 const Param kTitlebarParams[] = {
-    {"TXT=", PAR_Tekst, MyTitlebar.txt, 16},
-    {"KOLOR=", PAR_Kolor, &MyTitlebar.kolor, 0},
-    {"L_ICON=", icon_jump, &MyTitlebar.jest_l_icon, 0},
-    {"P_ICON=", icon_jump, &MyTitlebar.jest_p_icon, 0},
+    {"TXT=", &PAR_Tekst, FIELD(MyTitlebarRec, txt), 16},
+    {"KOLOR=", &PAR_Kolor, FIELD(MyTitlebarRec, kolor), 0},
+    {"L_ICON=", &kIconJump, ICON_FIELD(l_icon), 0},
+    {"P_ICON=", &kIconJump, ICON_FIELD(p_icon), 0},
 };
 
 const Param kPassParams[] = {
-    {"X=", PAR_X, &MyPASS.x, 0},
-    {"Y=", PAR_Y, &MyPASS.y, 0},
-    {"W=", PAR_W, &MyPASS.w, 0},
-    {"H=", PAR_H, &MyPASS.h, 0},
-    {"ROWNAJ=", PAR_Rownaj, &MyPASS.rownaj, 0},
-    {"BMP_ON=", PAR_ObrazBMP, &MyPASS.adres_on, 0},
-    {"BMP_OFF=", PAR_ObrazBMP, &MyPASS.adres_off, 0},
+    {"X=", &PAR_X, FIELD(MyPASSRec, x), 0},
+    {"Y=", &PAR_Y, FIELD(MyPASSRec, y), 0},
+    {"W=", &PAR_W, FIELD(MyPASSRec, w), 0},
+    {"H=", &PAR_H, FIELD(MyPASSRec, h), 0},
+    {"ROWNAJ=", &PAR_Rownaj, FIELD(MyPASSRec, rownaj), 0},
+    {"BMP_ON=", &PAR_ObrazBMP, FIELD(MyPASSRec, adres_on), 0},
+    {"BMP_OFF=", &PAR_ObrazBMP, FIELD(MyPASSRec, adres_off), 0},
 };
 
 const Param kSygnalBarParams[] = {
-    {"X=", PAR_X, &MySygnalBar.x, 0},
-    {"Y=", signal_y, &MySygnalBar.y, 0},
-    {"STER=", PAR_Ster, &MySygnalBar.ster, 0},
+    {"X=", &PAR_X, FIELD(MySygnalBarRec, x), 0},
+    {"Y=", &kSignalY, FIELD(MySygnalBarRec, y), 0},
+    {"STER=", &PAR_Ster, FIELD(MySygnalBarRec, ster), 0},
 };
 
 }  // namespace
 
-int ReadMyTitlebar(const char* name) {
-  MyTitlebar.typ = 5;
-  MyTitlebar.rezerwa = 0;
-  return SCHEME_Czytaj(name, kTitlebarParams, 4);
-}
-
-int ReadMyPASS(const char* name) {
-  MyPASS.typ = 10;
-  MyPASS.rezerwa = 0;
-  return SCHEME_Czytaj(name, kPassParams, 6);
-}
-
-int ReadMySygnalBar(const char* name) {
-  MySygnalBar.typ = 7;
-  MySygnalBar.rezerwa = 0;
-  return SCHEME_Czytaj(name, kSygnalBarParams, 3);
-}
-
-void PASKI_Reset() {
-  std::memset(&MyTitlebar, 0, sizeof MyTitlebar);
-  std::memset(&MyPASS, 0, sizeof MyPASS);
-  std::memset(&MySygnalBar, 0, sizeof MySygnalBar);
-}
+const ObiektDef TITLEBAR_DEF = SCHEME_Def(MyTitlebar, kTitlebarParams, 4, -1);
+const ObiektDef PASS_DEF = SCHEME_Def(MyPASS, kPassParams, 6, -1, true);
+const ObiektDef SYGNALBAR_DEF = SCHEME_Def(MySygnalBar, kSygnalBarParams, 3, -1);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "objects/scheme.h"
 #include "source/params.h"
 
 #pragma pack(push, 1)
@@ -69,8 +70,10 @@ extern MyTitlebarRec MyTitlebar;
 extern MyPASSRec MyPASS;
 extern MySygnalBarRec MySygnalBar;
 
+extern const ObiektDef TITLEBAR_DEF;
+extern const ObiektDef PASS_DEF;
+extern const ObiektDef SYGNALBAR_DEF;
+
 int ReadMyTitlebar(const char* name);
 int ReadMyPASS(const char* name);
 int ReadMySygnalBar(const char* name);
-
-void PASKI_Reset();

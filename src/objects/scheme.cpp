@@ -2,160 +2,213 @@
 
 #include <cstring>
 
+#include "base/linereader.h"
+#include "base/report.h"
+#include "binding/adresmdb.h"
 #include "binding/com.h"
 #include "binding/enable.h"
-#include "base/report.h"
-#include "base/linereader.h"
 #include "source/options.h"
 #include "source/params.h"
+#include "source/pozycje.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
 
-std::int16_t SCHEME_Liczba;
-std::uint16_t SCHEME_W;
-std::uint16_t SCHEME_H;
-
 namespace {
 
-void store16(void* field, std::int16_t value) { std::memcpy(field, &value, sizeof value); }
+constexpr const char* kZlySter = "%s - niepoprawne numer sterownika %d ?   0 < STER < %d\n";
 
-void store8(void* field, std::int16_t value) { *static_cast<std::uint8_t*>(field) = static_cast<std::uint8_t>(value); }
+int wymagane(const ObiektDef& def, std::uint8_t kod) {
+  return def.wymagane_trybu ? def.wymagane_trybu(kod) : def.wymagane;
+}
 
-// A number line tested against an unsigned range.
-bool in_range(std::int16_t value, unsigned low, unsigned high) {
-  const auto v = static_cast<std::uint16_t>(value);
-  return v >= low && v <= high;
+int tekst(Obiekt& o, char* line, const Param& p) {
+  return GetString(line, p.key, static_cast<char*>(o.pole(p)), static_cast<std::int16_t>(p.arg));
+}
+
+int x(Obiekt& o, char* line, const Param& p) {
+  if (!SCHEME_Zakres(o, line, p, 0, EKRAN_W, "%s - niepoprawna wspolrzedna X=0...%d\n")) return 0;
+  o.x = o.liczba;
+  return 1;
+}
+
+int y(Obiekt& o, char* line, const Param& p) {
+  return SCHEME_Zakres(o, line, p, 0, EKRAN_H, "%s - niepoprawna wspolrzedna Y=0...%d\n");
+}
+
+int szerokosc(Obiekt& o, char* line, const Param& p, unsigned low) {
+  if (!SCHEME_Zakres(o, line, p, low, EKRAN_W, "%s - niepoprawna szerokosc W=1...%d\n")) return 0;
+  o.w = static_cast<std::uint16_t>(o.liczba);
+  return 1;
+}
+
+int wysokosc(Obiekt& o, char* line, const Param& p, unsigned low) {
+  if (!SCHEME_Zakres(o, line, p, low, EKRAN_H, "%s - niepoprawna wysokosc H=1...%d\n")) return 0;
+  o.h = static_cast<std::uint16_t>(o.liczba);
+  return 1;
+}
+
+int w(Obiekt& o, char* line, const Param& p) { return szerokosc(o, line, p, 1); }
+int h(Obiekt& o, char* line, const Param& p) { return wysokosc(o, line, p, 1); }
+int w10(Obiekt& o, char* line, const Param& p) { return szerokosc(o, line, p, SCHEME_MIN_WH); }
+int h10(Obiekt& o, char* line, const Param& p) { return wysokosc(o, line, p, SCHEME_MIN_WH); }
+
+int rownaj(Obiekt& o, char* line, const Param& p) {
+  return GetFormatWyrownania(line, p.key, static_cast<std::uint8_t*>(o.pole(p)));
+}
+
+int font(Obiekt& o, char* line, const Param& p) {
+  GetVar16(line, p.key, &o.liczba);
+  if (!GetFontSize(&o.liczba)) {
+    ++KOMPIL_Warning;
+    RAPORT_Warning("%s - niepoprawny rozmiar czcionki FONT=8, 12, 16, 20, 24, 36, 45\n", KOMPIL_ObiektName);
+  }
+  SCHEME_Zapisz(o, p, o.liczba);
+  return 1;
+}
+
+int kolor(Obiekt& o, char* line, const Param& p) {
+  _tColor c;
+  std::memcpy(&c, o.pole(p), sizeof c);
+  GetColor(line, p.key, &c);
+  std::memcpy(o.pole(p), &c, sizeof c);
+  return 1;
+}
+
+int ster(Obiekt& o, char* line, const Param& p) { return SCHEME_Ster(o, line, p, kZlySter); }
+
+int enable(Obiekt& o, char* line, const Param& p) { return SCHEME_Warunek(o, line, p, ADR_ZLA_FLAGA); }
+
+int liczba(Obiekt& o, char* line, const Param& p) {
+  std::int16_t value = SCHEME_Odczytaj(o, p);
+  GetVar16(line, p.key, &value);
+  SCHEME_Zapisz(o, p, value);
+  return 1;
+}
+
+int adres(Obiekt& o, char* line, const Param& p) {
+  std::int16_t address = 0;
+  if (!SCHEME_AdresMDB(o, line, p, address)) return 0;
+  SCHEME_Zapisz(o, p, address);
+  COM_Set(static_cast<std::uint8_t>(o.ster), static_cast<std::uint16_t>(address));
+  return 1;
 }
 
 }  // namespace
 
-int SCHEME_Czytaj(const char* name, const Param* params, int count, int required) {
+const Obsluga PAR_Tekst = {tekst, 0, 0, true};
+const Obsluga PAR_X = {x, 2, 2, false};
+const Obsluga PAR_Y = {y, 2, 2, false};
+const Obsluga PAR_W = {w, 2, 2, false};
+const Obsluga PAR_H = {h, 2, 2, false};
+const Obsluga PAR_W10 = {w10, 2, 2, false};
+const Obsluga PAR_H10 = {h10, 2, 2, false};
+const Obsluga PAR_Rownaj = {rownaj, 1, 1, false};
+const Obsluga PAR_Font = {font, 1, 1, false};
+const Obsluga PAR_Kolor = {kolor, sizeof(_tColor), sizeof(_tColor), false};
+const Obsluga PAR_Ster = {ster, 1, 2, false};
+const Obsluga PAR_Enable = {enable, sizeof(Warunek), sizeof(Warunek), false};
+const Obsluga PAR_Liczba = {liczba, 2, 2, false};
+const Obsluga PAR_Adres = {adres, 2, 2, false};
+
+int SCHEME_Czytaj(const char* name, const ObiektDef& def, std::uint8_t kod) {
   KOMPIL_NrLiniPlikuObiektu = 1;
-  SCHEME_Liczba = 0;
+  auto* rekord = static_cast<std::uint8_t*>(def.rekord);
+  rekord[0] = kod;
+  rekord[2] = rekord[3] = 0;  // rezerwa
+  if (def.warunek >= 0) std::memcpy(rekord + def.warunek, &BRAK_WARUNKU, sizeof BRAK_WARUNKU);
   KOMPIL_SetObiektName(name);
   if (!odczyt.is_open()) {
     RAPORT_Error("nie udalo sie otworzyc pliku %s\n", name);
     return 0;
   }
-  char line[LINE_BUF];
-  while (odczyt.read(line)) {
-    ++KOMPIL_NrLiniPlikuEkranu;
-    if (std::strstr(line, "</>")) break;
+  Obiekt o{name, rekord, kod};
+  const Pozycje blok{odczyt, &KOMPIL_NrLiniPlikuEkranu, "</>"};
+  const PozWynik r = POZ_Czytaj(blok, [&](char* line, int index) {
     KOMPIL_ErrorLine = KOMPIL_NrLiniPlikuEkranu;
     KOMPIL_SetObiektName(name);
-    if (KOMPIL_NrLiniPlikuObiektu <= count) {
-      const Param& p = params[KOMPIL_NrLiniPlikuObiektu - 1];
-      if (!p.handler(line, p.key, p.field, p.arg)) return 0;
+    if (index < def.liczba) {
+      const Param& p = def.params[index];
+      if (!p.obsluga->fn(o, line, p)) return Poz::Odrzuc;
     }
     ++KOMPIL_NrLiniPlikuObiektu;
-  }
-  if (KOMPIL_NrLiniPlikuObiektu > required) return 1;
+    return Poz::Dalej;
+  });
+  if (r.koniec == Poz::Odrzuc) return 0;
+  if (KOMPIL_NrLiniPlikuObiektu > wymagane(def, kod)) return 1;
   RAPORT_Error("%s - brak parametrow w pliku %s\n", KOMPIL_ObiektName, KOMPIL_ObiektName);
   return 0;
+}
+
+void SCHEME_Zapisz(const Obiekt& o, const Param& p, std::int16_t value) {
+  if (p.size == 1)
+    *static_cast<std::uint8_t*>(o.pole(p)) = static_cast<std::uint8_t>(value);
+  else
+    std::memcpy(o.pole(p), &value, sizeof value);
+}
+
+std::int16_t SCHEME_Odczytaj(const Obiekt& o, const Param& p) {
+  if (p.size == 1) return *static_cast<const std::uint8_t*>(o.pole(p));
+  std::int16_t value;
+  std::memcpy(&value, o.pole(p), sizeof value);
+  return value;
 }
 
 bool SCHEME_SterownikOk(std::int16_t controller) {
   return (controller >= 0 && controller < MyProjekt.sterowniki) || controller == STER_PANEL;
 }
 
-int PAR_Tekst(char* line, const char* key, void* field, int arg) {
-  return GetString(line, key, static_cast<char*>(field), static_cast<std::int16_t>(arg));
-}
-
-int PAR_Zakres(char* line, const char* key, void* field, unsigned low, unsigned high, const char* message) {
-  GetVar16(line, key, &SCHEME_Liczba);
-  if (!in_range(SCHEME_Liczba, low, high)) {
+int SCHEME_Zakres(Obiekt& o, char* line, const Param& p, unsigned low, unsigned high, const char* message) {
+  GetVar16(line, p.key, &o.liczba);
+  const auto v = static_cast<std::uint16_t>(o.liczba);
+  if (v < low || v > high) {
     RAPORT_Error(message, KOMPIL_ObiektName, static_cast<int>(high));
     return 0;
   }
-  store16(field, SCHEME_Liczba);
+  SCHEME_Zapisz(o, p, o.liczba);
   return 1;
 }
 
-int PAR_X(char* line, const char* key, void* field, int) {
-  return PAR_Zakres(line, key, field, 0, EKRAN_W, "%s - niepoprawna wspolrzedna X=0...%d\n");
-}
-
-int PAR_Y(char* line, const char* key, void* field, int) {
-  return PAR_Zakres(line, key, field, 0, EKRAN_H, "%s - niepoprawna wspolrzedna Y=0...%d\n");
-}
-
-int PAR_W(char* line, const char* key, void* field, int) {
-  if (!PAR_Zakres(line, key, field, 1, EKRAN_W, "%s - niepoprawna szerokosc W=1...%d\n")) return 0;
-  SCHEME_W = static_cast<std::uint16_t>(SCHEME_Liczba);
-  return 1;
-}
-
-int PAR_H(char* line, const char* key, void* field, int) {
-  if (!PAR_Zakres(line, key, field, 1, EKRAN_H, "%s - niepoprawna wysokosc H=1...%d\n")) return 0;
-  SCHEME_H = static_cast<std::uint16_t>(SCHEME_Liczba);
-  return 1;
-}
-
-int PAR_Rownaj(char* line, const char* key, void* field, int) {
-  return GetFormatWyrownania(line, key, static_cast<std::uint8_t*>(field));
-}
-
-int PAR_Font(char* line, const char* key, void* field, int) {
-  GetVar16(line, key, &SCHEME_Liczba);
-  if (!GetFontSize(&SCHEME_Liczba)) {
-    ++KOMPIL_Warning;
-    RAPORT_Warning("%s - niepoprawny rozmiar czcionki FONT=8, 12, 16, 20, 24, 36, 45\n", KOMPIL_ObiektName);
-  }
-  store8(field, SCHEME_Liczba);
-  return 1;
-}
-
-int PAR_Kolor(char* line, const char* key, void* field, int) {
-  return GetColor(line, key, static_cast<_tColor*>(field));
-}
-
-int PAR_Ster(char* line, const char* key, void* field, int) {
-  GetVar16(line, key, &SCHEME_Liczba);
-  if (!SCHEME_SterownikOk(SCHEME_Liczba)) {
-    RAPORT_Error("%s - niepoprawne numer sterownika %d ?   0 < STER < %d\n", KOMPIL_ObiektName, SCHEME_Liczba,
-                 MyProjekt.sterowniki);
+int SCHEME_Ster(Obiekt& o, char* line, const Param& p, const char* message) {
+  GetVar16(line, p.key, &o.liczba);
+  if (!SCHEME_SterownikOk(o.liczba)) {
+    RAPORT_Error(message, KOMPIL_ObiektName, o.liczba, MyProjekt.sterowniki);
     return 0;
   }
-  store8(field, SCHEME_Liczba);
+  o.ster = o.liczba;
+  // One byte, or a 16-bit field whose high byte stays 0.
+  SCHEME_Zapisz(o, p, static_cast<std::int16_t>(static_cast<std::uint8_t>(o.liczba)));
   return 1;
 }
 
-int PAR_Enable(char* line, const char* key, void* field, int) {
+int SCHEME_Warunek(Obiekt& o, char* line, const Param& p, const char* flaga) {
   Warunek w;
-  std::memcpy(&w, field, sizeof w);
+  std::memcpy(&w, o.pole(p), sizeof w);
   std::int16_t controller = 0, address = 0, value = 0;
   std::uint8_t comparison = 0;
-  const int ok = GetEnable2(line, key, &controller, &address, &value, &comparison);
   int result = 1;
-  if (!ok) {
+  if (!GetEnable2(line, p.key, &controller, &address, &value, &comparison)) {
     w.enable_adr = BRAK_WARUNKU;
-    if (static_cast<std::uint8_t>(controller) == 255) result = 0;
+    if (static_cast<std::uint8_t>(controller) == ENABLE_ZLY_STER) result = 0;
   } else {
-    w.enable_ster = static_cast<std::uint8_t>(controller);
+    const auto c = static_cast<std::uint8_t>(controller);
+    w.enable_ster = c;
     if (static_cast<std::uint16_t>(address) != BRAK_WARUNKU) {
-      const MySterownikRec& s = MySterownikTab[static_cast<std::uint8_t>(controller)];
-      const std::int32_t a = address;
-      const std::int32_t d = s.sl_dadr, ds = s.sl_dsize, f = s.sl_fadr, fs = s.sl_fsize;
-      if ((a >= d && a < d + ds) || (a >= f && a < f + fs)) {
+      if (ADR_WObszarze(c, address, flaga)) {
         w.enable_adr = static_cast<std::uint16_t>(address);
         w.enable_wartosc = value;
         w.enable_warunek = comparison;
-        COM_Set(static_cast<std::uint8_t>(controller), static_cast<std::uint16_t>(address));
+        COM_Set(c, static_cast<std::uint16_t>(address));
       } else {
-        if (a < d || a > d + ds)
-          RAPORT_Error("%s - niepoprawny adres rejestru %d ?   %d < ADR < %d\n", KOMPIL_ObiektName, a, d, d + ds);
-        else
-          RAPORT_Error("%s - niepoprawny adres flagi %d ?   %d < ADR < %d\n", KOMPIL_ObiektName, a, f, f + fs);
         result = 0;
       }
     }
   }
-  std::memcpy(field, &w, sizeof w);
+  std::memcpy(o.pole(p), &w, sizeof w);
   return result;
 }
 
-void SCHEME_Reset() {
-  SCHEME_Liczba = 0;
-  SCHEME_W = SCHEME_H = 0;
+int SCHEME_AdresMDB(Obiekt& o, char* line, const Param& p, std::int16_t& address) {
+  // The line may lack its key: the parser reports it and the address is 0.
+  address = 0;
+  return GetAdresMDB(line, p.key, &address, static_cast<std::uint16_t>(o.ster)) ? 1 : 0;
 }

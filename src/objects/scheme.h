@@ -2,15 +2,18 @@
 // are positional, one parameter per line in the compiler's fixed order, read
 // from the shared stream up to the block end "</>". An object compiler is its
 // record, its parameter list (key, handler, field) and the number of its last
-// required line.
+// required line; the type table (objects/typy.h) names it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "source/params.h"
+
 inline constexpr int EKRAN_W = 480;
 inline constexpr int EKRAN_H = 320;
 inline constexpr std::uint16_t BRAK_WARUNKU = 0xFFFF;  // condition address of "no condition"
+inline constexpr int SCHEME_MIN_WH = 10;               // frames, actions and keys
 
 #pragma pack(push, 1)
 // The display condition group of an object record.
@@ -27,51 +30,104 @@ static_assert(offsetof(Warunek, enable_wartosc) == 2);
 static_assert(offsetof(Warunek, enable_warunek) == 4);
 static_assert(offsetof(Warunek, enable_ster) == 5);
 
-// Parses the value of `key` in `line` into `field`; 0 rejects the object.
-// `arg` is the handler's own argument (a text's maximum length).
-using ParamHandler = int (*)(char* line, const char* key, void* field, int arg);
+struct Param;
+
+// The state of the object being read. Every object starts from zero: the
+// number variable that number lines read through, the X, W and H accepted
+// so far, the controller of the STER= line.
+struct Obiekt {
+  const char* name;
+  std::uint8_t* rekord;
+  std::uint8_t kod;         // type code, the mode of the action, key and bar types
+  std::int16_t liczba = 0;  // a number line whose key is missing leaves the last one
+  std::int16_t x = 0;
+  std::uint16_t w = 0;
+  std::uint16_t h = 0;
+  std::int16_t ster = 0;
+  int pole_min = -1;        // offsets of the MIN= and MAX= fields, once read
+  int pole_max = -1;
+
+  void* pole(const Param& p) const;
+};
+
+// A parameter handler with the field widths it can fill. `tekst` handlers
+// fill a text of at most `arg` characters and its terminating zero.
+struct Obsluga {
+  int (*fn)(Obiekt& o, char* line, const Param& p);  // 0 rejects the object
+  std::uint8_t min_szer;
+  std::uint8_t max_szer;
+  bool tekst;
+};
 
 struct Param {
   const char* key;
-  ParamHandler handler;
-  void* field;
-  int arg;
+  const Obsluga* obsluga;
+  std::uint16_t offset;  // of the field in the record
+  std::uint16_t size;    // of the field
+  int arg;               // the handler's own argument (a text's maximum length)
 };
 
-// Reads the block of object `name`; 1 when every line up to `required` was
-// accepted before the block ended, 0 when the object is rejected.
-int SCHEME_Czytaj(const char* name, const Param* params, int count, int required);
+// Offset and size of a record field, for a parameter row.
+#define FIELD(Rec, member) static_cast<std::uint16_t>(offsetof(Rec, member)), \
+                           static_cast<std::uint16_t>(sizeof(Rec::member))
 
-template <std::size_t N>
-int SCHEME_Czytaj(const char* name, const Param (&params)[N], int required) {
-  return SCHEME_Czytaj(name, params, static_cast<int>(N), required);
+inline void* Obiekt::pole(const Param& p) const { return rekord + p.offset; }
+
+// One object compiler: its record, parameter list and required lines.
+struct ObiektDef {
+  void* rekord;
+  std::uint16_t rozmiar;
+  const Param* params;
+  std::uint8_t liczba;               // parameter lines
+  std::uint8_t wymagane;             // number of the last required line
+  int (*wymagane_trybu)(std::uint8_t kod);  // overrides `wymagane` per type code
+  int warunek;                       // offset of the condition group, -1 for none
+  bool wlasny_postep;                // prints progress lines of its own
+};
+
+template <class Rec, std::size_t N>
+constexpr ObiektDef SCHEME_Def(Rec& rekord, const Param (&params)[N], int wymagane, int warunek,
+                               bool wlasny_postep = false, int (*wymagane_trybu)(std::uint8_t) = nullptr) {
+  return {&rekord, sizeof(Rec), params, static_cast<std::uint8_t>(N), static_cast<std::uint8_t>(wymagane),
+          wymagane_trybu, warunek, wlasny_postep};
 }
 
-// The state of the object being read: the compiler's number variable (0 at
-// the start of every object) and the object's own width and height.
-extern std::int16_t SCHEME_Liczba;
-extern std::uint16_t SCHEME_W;
-extern std::uint16_t SCHEME_H;
+// Reads the block of object `name` into the record of `def`, whose head gets
+// the type code `kod`; 1 when every required line was accepted before the
+// block ended, 0 when the object is rejected.
+int SCHEME_Czytaj(const char* name, const ObiektDef& def, std::uint8_t kod);
 
-// Common handlers. Field types: PAR_Tekst char[arg + 1]; PAR_X, PAR_Y,
-// PAR_W, PAR_H 16 bits; PAR_Rownaj, PAR_Font, PAR_Ster 8 bits;
-// PAR_Kolor _tColor; PAR_Enable Warunek.
-int PAR_Tekst(char* line, const char* key, void* field, int arg);
-int PAR_X(char* line, const char* key, void* field, int arg);
-int PAR_Y(char* line, const char* key, void* field, int arg);
-int PAR_W(char* line, const char* key, void* field, int arg);
-int PAR_H(char* line, const char* key, void* field, int arg);
-int PAR_Rownaj(char* line, const char* key, void* field, int arg);
-int PAR_Font(char* line, const char* key, void* field, int arg);
-int PAR_Kolor(char* line, const char* key, void* field, int arg);
-int PAR_Ster(char* line, const char* key, void* field, int arg);
-int PAR_Enable(char* line, const char* key, void* field, int arg);
+// Common handlers.
+extern const Obsluga PAR_Tekst;   // GetString, at most arg characters
+extern const Obsluga PAR_X;       // 0 to 480
+extern const Obsluga PAR_Y;       // 0 to 320
+extern const Obsluga PAR_W;       // 1 to 480
+extern const Obsluga PAR_H;       // 1 to 320
+extern const Obsluga PAR_W10;     // 10 to 480, the message names 1
+extern const Obsluga PAR_H10;     // 10 to 320, the message names 1
+extern const Obsluga PAR_Rownaj;
+extern const Obsluga PAR_Font;
+extern const Obsluga PAR_Kolor;
+extern const Obsluga PAR_Ster;    // a controller of the project or 8
+extern const Obsluga PAR_Enable;  // the condition group
+extern const Obsluga PAR_Liczba;  // GetVar16 straight into the field
+extern const Obsluga PAR_Adres;   // GetAdresMDB with the object's controller, marked for polling
 
-// A coordinate or size line: the number, compared as unsigned 16 bits, must
-// lie within low..high, else `message` (object name, high) rejects the object.
-int PAR_Zakres(char* line, const char* key, void* field, unsigned low, unsigned high, const char* message);
+// Building blocks of handlers with their own messages or rules.
+// A number line tested as unsigned 16 bits against low..high; out of range
+// it reports `message` (object name, high) and gives 0.
+int SCHEME_Zakres(Obiekt& o, char* line, const Param& p, unsigned low, unsigned high, const char* message);
+// The STER= check with the text of its error.
+int SCHEME_Ster(Obiekt& o, char* line, const Param& p, const char* message);
+// The display condition; an address that is no register is reported with
+// `flaga` when it is taken for a flag.
+int SCHEME_Warunek(Obiekt& o, char* line, const Param& p, const char* flaga);
+// GetAdresMDB into `address` (0 when the line lacks its key).
+int SCHEME_AdresMDB(Obiekt& o, char* line, const Param& p, std::int16_t& address);
+
+// Stores a number into a field of one or two bytes.
+void SCHEME_Zapisz(const Obiekt& o, const Param& p, std::int16_t value);
+std::int16_t SCHEME_Odczytaj(const Obiekt& o, const Param& p);
 
 // Checks a controller number of an object: a controller of the project or 8.
 bool SCHEME_SterownikOk(std::int16_t controller);
-
-void SCHEME_Reset();

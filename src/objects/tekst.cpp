@@ -1,30 +1,20 @@
 #include "objects/tekst.h"
 
-#include <cstring>
-
 MyTekstRec MyTekst;
 
 namespace {
 
 const Param kParams[] = {
-    {"TXT=", PAR_Tekst, MyTekst.txt, 32},
-    {"X=", PAR_X, &MyTekst.x, 0},
-    {"Y=", PAR_Y, &MyTekst.y, 0},
-    {"ROWNAJ=", PAR_Rownaj, &MyTekst.rownaj, 0},
-    {"FONT=", PAR_Font, &MyTekst.font, 0},
-    {"KOLOR=", PAR_Kolor, &MyTekst.kolor, 0},
-    {"STER=", PAR_Ster, &MyTekst.ster, 0},
-    {"ENABLE=", PAR_Enable, &MyTekst.warunek, 0},
+    {"TXT=", &PAR_Tekst, FIELD(MyTekstRec, txt), 32},
+    {"X=", &PAR_X, FIELD(MyTekstRec, x), 0},
+    {"Y=", &PAR_Y, FIELD(MyTekstRec, y), 0},
+    {"ROWNAJ=", &PAR_Rownaj, FIELD(MyTekstRec, rownaj), 0},
+    {"FONT=", &PAR_Font, FIELD(MyTekstRec, font), 0},
+    {"KOLOR=", &PAR_Kolor, FIELD(MyTekstRec, kolor), 0},
+    {"STER=", &PAR_Ster, FIELD(MyTekstRec, ster), 0},
+    {"ENABLE=", &PAR_Enable, FIELD(MyTekstRec, warunek), 0},
 };
-constexpr int kRequired = 7;
 
 }  // namespace
 
-int ReadMyTxt(const char* name) {
-  MyTekst.typ = 1;
-  MyTekst.rezerwa = 0;
-  MyTekst.warunek.enable_adr = BRAK_WARUNKU;
-  return SCHEME_Czytaj(name, kParams, kRequired);
-}
-
-void TEKST_Reset() { std::memset(&MyTekst, 0, sizeof MyTekst); }
+const ObiektDef TEKST_DEF = SCHEME_Def(MyTekst, kParams, 7, offsetof(MyTekstRec, warunek));

@@ -36,6 +36,6 @@ static_assert(offsetof(MyTekstRec, warunek) == 48);
 
 extern MyTekstRec MyTekst;
 
-int ReadMyTxt(const char* name);
+extern const ObiektDef TEKST_DEF;
 
-void TEKST_Reset();
+int ReadMyTxt(const char* name);

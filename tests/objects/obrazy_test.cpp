@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "image/hexwriter.h"
-#include "source/ekran.h"
+#include "objects/ekran.h"
 #include "source/projekt.h"
 #include "imagefile.h"
 #include "testutil.h"

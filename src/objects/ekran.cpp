@@ -1,4 +1,4 @@
-#include "source/ekran.h"
+#include "objects/ekran.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "base/report.h"
 #include "image/hexwriter.h"
 #include "base/linereader.h"
-#include "source/obiekt.h"
+#include "objects/obiekt.h"
 
 MyEkranRec MyEkran;
 MyEkranRec MyEkranTab[MAX_EKRANOW];

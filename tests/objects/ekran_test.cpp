@@ -1,6 +1,6 @@
 // Screen files: block syntax, object counting, object tables and the order
 // of the screen's blocks.
-#include "source/ekran.h"
+#include "objects/ekran.h"
 
 #include <string>
 
