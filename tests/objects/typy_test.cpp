@@ -13,7 +13,9 @@ TEST(TypyTest, EveryParameterRowFitsItsFieldAndHandler) {
     const ObiektDef& d = *t.def;
     SCOPED_TRACE(t.nazwa);
     EXPECT_LE(d.wymagane, d.liczba);
-    if (d.warunek >= 0) EXPECT_LE(d.warunek + static_cast<int>(sizeof(Warunek)), d.rozmiar);
+    if (d.warunek >= 0) {
+      EXPECT_LE(d.warunek + static_cast<int>(sizeof(Warunek)), d.rozmiar);
+    }
     for (int i = 0; i < d.liczba; ++i) {
       const Param& p = d.params[i];
       SCOPED_TRACE(p.key ? p.key : "(value line)");
