@@ -180,13 +180,15 @@ int SCHEME_Ster(Obiekt& o, char* line, const Param& p, const char* message) {
   return 1;
 }
 
-int SCHEME_Warunek(Obiekt& o, char* line, const Param& p, const char* flaga) {
+int SCHEME_Warunek(Obiekt& o, char* line, const Param& p, const char* flaga, bool* odczytany) {
   Warunek w;
   std::memcpy(&w, o.pole(p), sizeof w);
   std::int16_t controller = 0, address = 0, value = 0;
   std::uint8_t comparison = 0;
   int result = 1;
-  if (!GetEnable2(line, p.key, &controller, &address, &value, &comparison)) {
+  const bool jest = GetEnable2(line, p.key, &controller, &address, &value, &comparison) != 0;
+  if (odczytany) *odczytany = jest;
+  if (!jest) {
     w.enable_adr = BRAK_WARUNKU;
     if (static_cast<std::uint8_t>(controller) == ENABLE_ZLY_STER) result = 0;
   } else {

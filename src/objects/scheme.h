@@ -120,8 +120,9 @@ int SCHEME_Zakres(Obiekt& o, char* line, const Param& p, unsigned low, unsigned 
 // The STER= check with the text of its error.
 int SCHEME_Ster(Obiekt& o, char* line, const Param& p, const char* message);
 // The display condition; an address that is no register is reported with
-// `flaga` when it is taken for a flag.
-int SCHEME_Warunek(Obiekt& o, char* line, const Param& p, const char* flaga);
+// `flaga` when it is taken for a flag. `odczytany`, when given, tells whether
+// the line held a condition at all (the parser succeeded).
+int SCHEME_Warunek(Obiekt& o, char* line, const Param& p, const char* flaga, bool* odczytany = nullptr);
 // GetAdresMDB into `address` (0 when the line lacks its key).
 int SCHEME_AdresMDB(Obiekt& o, char* line, const Param& p, std::int16_t& address);
 

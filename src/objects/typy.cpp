@@ -4,8 +4,10 @@
 #include <iterator>
 
 #include "base/report.h"
+#include "objects/akcja.h"
 #include "objects/obrazy.h"
 #include "objects/paski.h"
+#include "objects/program.h"
 #include "objects/tekst.h"
 
 // ORDER TYPY: one row per TYP= name; the codes are part of the image format.
@@ -17,8 +19,8 @@ const TypObiektu TYPY_OBIEKTOW[] = {
     {"NAGLOWEK", 5, &TITLEBAR_DEF},
     {"SEPARATOR", 6, nullptr},
     {"STATUS_COM", 7, &SYGNALBAR_DEF},
-    {"PROGRAM", 8, nullptr},
-    {"PROGRAM3", 9, nullptr},
+    {"PROGRAM", 8, &PROGRAMBAR_DEF},
+    {"PROGRAM3", 9, &PROGRAMBAR_DEF},
     {"PASS", 10, &PASS_DEF},
     {"VAR16", 50, nullptr},
     {"LISTA_TXT", 51, nullptr},
@@ -28,18 +30,18 @@ const TypObiektu TYPY_OBIEKTOW[] = {
     {"BOX_ALERT", 55, nullptr},
     {"DYNLISTA_BMP", 56, nullptr},
     {"ONOFF_IKONA", 80, nullptr},
-    {"AKCJA_SET", 100, nullptr},
-    {"AKCJA_INC", 101, nullptr},
-    {"AKCJA_DEC", 102, nullptr},
-    {"AKCJA_EKRAN", 103, nullptr},
-    {"AKCJA_FLAG_SET", 105, nullptr},
-    {"AKCJA_NC_EKRAN", 106, nullptr},
-    {"KLAWISZ_SET", 110, nullptr},
-    {"KLAWISZ_INC", 111, nullptr},
-    {"KLAWISZ_DEC", 112, nullptr},
-    {"KLAWISZ_EKRAN", 113, nullptr},
-    {"KLAWISZ_FLAG_SET", 115, nullptr},
-    {"KLAWISZ_NC_EKRAN", 116, nullptr},
+    {"AKCJA_SET", 100, &AKCJA_DEF},
+    {"AKCJA_INC", 101, &AKCJA_DEF},
+    {"AKCJA_DEC", 102, &AKCJA_DEF},
+    {"AKCJA_EKRAN", 103, &AKCJA_DEF},
+    {"AKCJA_FLAG_SET", 105, &AKCJA_DEF},
+    {"AKCJA_NC_EKRAN", 106, &AKCJA_DEF},
+    {"KLAWISZ_SET", 110, &BUTTON_DEF},
+    {"KLAWISZ_INC", 111, &BUTTON_DEF},
+    {"KLAWISZ_DEC", 112, &BUTTON_DEF},
+    {"KLAWISZ_EKRAN", 113, &BUTTON_DEF},
+    {"KLAWISZ_FLAG_SET", 115, &BUTTON_DEF},
+    {"KLAWISZ_NC_EKRAN", 116, &BUTTON_DEF},
 };
 static_assert(std::size(TYPY_OBIEKTOW) == LICZBA_TYPOW, "ORDER TYPY: one row per type name");
 
@@ -68,6 +70,18 @@ namespace {
 
 int kompiluj(const char* name, const char* typ) { return OBIEKT_Kompiluj(name, *OBIEKT_Typ(typ)); }
 
+// A compiler of several types takes the type code as its mode; a code that
+// is not one of its types is no valid type.
+int kompiluj_tryb(const char* name, std::uint8_t kod, const ObiektDef& def) {
+  const TypObiektu* t = OBIEKT_TypKodu(kod);
+  if (!t || t->def != &def) {
+    KOMPIL_SetObiektName(name);
+    RAPORT_Error("%s - nieprawidlowy typ obiektu\n", KOMPIL_ObiektName);
+    return 0;
+  }
+  return OBIEKT_Kompiluj(name, *t);
+}
+
 }  // namespace
 
 // The compilers by their own names.
@@ -77,6 +91,13 @@ int ReadMyICON(const char* name) { return kompiluj(name, "IKONA"); }
 int ReadMyTitlebar(const char* name) { return kompiluj(name, "NAGLOWEK"); }
 int ReadMyPASS(const char* name) { return kompiluj(name, "PASS"); }
 int ReadMySygnalBar(const char* name) { return kompiluj(name, "STATUS_COM"); }
+int ReadMyAkcja(char mode, const char* name) {
+  return kompiluj_tryb(name, static_cast<std::uint8_t>(mode), AKCJA_DEF);
+}
+int ReadMyButton(char mode, const char* name) {
+  return kompiluj_tryb(name, static_cast<std::uint8_t>(mode), BUTTON_DEF);
+}
+int ReadMyProgramBar(const char* name, unsigned char mode) { return kompiluj_tryb(name, mode, PROGRAMBAR_DEF); }
 
 void OBIEKT_Reset() {
   for (const TypObiektu& t : TYPY_OBIEKTOW)
