@@ -5,29 +5,32 @@
 
 #include "base/report.h"
 #include "objects/obrazy.h"
+#include "objects/onoff.h"
 #include "objects/paski.h"
+#include "objects/ramka.h"
 #include "objects/tekst.h"
+#include "objects/var16.h"
 
 // ORDER TYPY: one row per TYP= name; the codes are part of the image format.
 const TypObiektu TYPY_OBIEKTOW[] = {
     {"TXT", 1, &TEKST_DEF},
     {"BMP", 2, &BMP_DEF},
     {"IKONA", 3, &ICON_DEF},
-    {"RAMKA", 4, nullptr},
+    {"RAMKA", 4, &FRAME_DEF},
     {"NAGLOWEK", 5, &TITLEBAR_DEF},
-    {"SEPARATOR", 6, nullptr},
+    {"SEPARATOR", 6, &SEPARATOR_DEF},
     {"STATUS_COM", 7, &SYGNALBAR_DEF},
     {"PROGRAM", 8, nullptr},
     {"PROGRAM3", 9, nullptr},
     {"PASS", 10, &PASS_DEF},
-    {"VAR16", 50, nullptr},
+    {"VAR16", 50, &VAR16_DEF},
     {"LISTA_TXT", 51, nullptr},
     {"LISTA_BMP", 52, nullptr},
     {"LISTA_IKON", 53, nullptr},
     {"LISTA_ALERT", 54, nullptr},
     {"BOX_ALERT", 55, nullptr},
     {"DYNLISTA_BMP", 56, nullptr},
-    {"ONOFF_IKONA", 80, nullptr},
+    {"ONOFF_IKONA", 80, &ONOFF_DEF},
     {"AKCJA_SET", 100, nullptr},
     {"AKCJA_INC", 101, nullptr},
     {"AKCJA_DEC", 102, nullptr},
@@ -77,6 +80,10 @@ int ReadMyICON(const char* name) { return kompiluj(name, "IKONA"); }
 int ReadMyTitlebar(const char* name) { return kompiluj(name, "NAGLOWEK"); }
 int ReadMyPASS(const char* name) { return kompiluj(name, "PASS"); }
 int ReadMySygnalBar(const char* name) { return kompiluj(name, "STATUS_COM"); }
+int ReadMyFrame(const char* name) { return kompiluj(name, "RAMKA"); }
+int ReadMySeparator(const char* name) { return kompiluj(name, "SEPARATOR"); }
+int ReadMyVar16(const char* name) { return kompiluj(name, "VAR16"); }
+int ReadMyONOFFICON(const char* name) { return kompiluj(name, "ONOFF_IKONA"); }
 
 void OBIEKT_Reset() {
   for (const TypObiektu& t : TYPY_OBIEKTOW)
