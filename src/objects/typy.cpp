@@ -6,30 +6,33 @@
 #include "base/report.h"
 #include "objects/akcja.h"
 #include "objects/obrazy.h"
+#include "objects/onoff.h"
 #include "objects/paski.h"
 #include "objects/program.h"
+#include "objects/ramka.h"
 #include "objects/tekst.h"
+#include "objects/var16.h"
 
 // ORDER TYPY: one row per TYP= name; the codes are part of the image format.
 const TypObiektu TYPY_OBIEKTOW[] = {
     {"TXT", 1, &TEKST_DEF},
     {"BMP", 2, &BMP_DEF},
     {"IKONA", 3, &ICON_DEF},
-    {"RAMKA", 4, nullptr},
+    {"RAMKA", 4, &FRAME_DEF},
     {"NAGLOWEK", 5, &TITLEBAR_DEF},
-    {"SEPARATOR", 6, nullptr},
+    {"SEPARATOR", 6, &SEPARATOR_DEF},
     {"STATUS_COM", 7, &SYGNALBAR_DEF},
     {"PROGRAM", 8, &PROGRAMBAR_DEF},
     {"PROGRAM3", 9, &PROGRAMBAR_DEF},
     {"PASS", 10, &PASS_DEF},
-    {"VAR16", 50, nullptr},
+    {"VAR16", 50, &VAR16_DEF},
     {"LISTA_TXT", 51, nullptr},
     {"LISTA_BMP", 52, nullptr},
     {"LISTA_IKON", 53, nullptr},
     {"LISTA_ALERT", 54, nullptr},
     {"BOX_ALERT", 55, nullptr},
     {"DYNLISTA_BMP", 56, nullptr},
-    {"ONOFF_IKONA", 80, nullptr},
+    {"ONOFF_IKONA", 80, &ONOFF_DEF},
     {"AKCJA_SET", 100, &AKCJA_DEF},
     {"AKCJA_INC", 101, &AKCJA_DEF},
     {"AKCJA_DEC", 102, &AKCJA_DEF},
@@ -98,6 +101,10 @@ int ReadMyButton(char mode, const char* name) {
   return kompiluj_tryb(name, static_cast<std::uint8_t>(mode), BUTTON_DEF);
 }
 int ReadMyProgramBar(const char* name, unsigned char mode) { return kompiluj_tryb(name, mode, PROGRAMBAR_DEF); }
+int ReadMyFrame(const char* name) { return kompiluj(name, "RAMKA"); }
+int ReadMySeparator(const char* name) { return kompiluj(name, "SEPARATOR"); }
+int ReadMyVar16(const char* name) { return kompiluj(name, "VAR16"); }
+int ReadMyONOFFICON(const char* name) { return kompiluj(name, "ONOFF_IKONA"); }
 
 void OBIEKT_Reset() {
   for (const TypObiektu& t : TYPY_OBIEKTOW)
