@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/report.h"
+#include "objects/listy_obj.h"
 #include "objects/obrazy.h"
 #include "objects/paski.h"
 #include "objects/tekst.h"
@@ -21,12 +22,12 @@ const TypObiektu TYPY_OBIEKTOW[] = {
     {"PROGRAM3", 9, nullptr},
     {"PASS", 10, &PASS_DEF},
     {"VAR16", 50, nullptr},
-    {"LISTA_TXT", 51, nullptr},
-    {"LISTA_BMP", 52, nullptr},
-    {"LISTA_IKON", 53, nullptr},
-    {"LISTA_ALERT", 54, nullptr},
-    {"BOX_ALERT", 55, nullptr},
-    {"DYNLISTA_BMP", 56, nullptr},
+    {"LISTA_TXT", 51, &LISTTXT_DEF},
+    {"LISTA_BMP", 52, &LISTBMP_DEF},
+    {"LISTA_IKON", 53, &LISTICON_DEF},
+    {"LISTA_ALERT", 54, &LISTALERT_DEF},
+    {"BOX_ALERT", 55, &BOXALERT_DEF},
+    {"DYNLISTA_BMP", 56, &DYNLISTBMP_DEF},
     {"ONOFF_IKONA", 80, nullptr},
     {"AKCJA_SET", 100, nullptr},
     {"AKCJA_INC", 101, nullptr},
@@ -77,6 +78,12 @@ int ReadMyICON(const char* name) { return kompiluj(name, "IKONA"); }
 int ReadMyTitlebar(const char* name) { return kompiluj(name, "NAGLOWEK"); }
 int ReadMyPASS(const char* name) { return kompiluj(name, "PASS"); }
 int ReadMySygnalBar(const char* name) { return kompiluj(name, "STATUS_COM"); }
+int ReadMyListTXT(const char* name) { return kompiluj(name, "LISTA_TXT"); }
+int ReadMyListBMP(const char* name) { return kompiluj(name, "LISTA_BMP"); }
+int ReadMyListICON(const char* name) { return kompiluj(name, "LISTA_IKON"); }
+int ReadMyListALERT(const char* name) { return kompiluj(name, "LISTA_ALERT"); }
+int ReadMyBoxALERT(const char* name) { return kompiluj(name, "BOX_ALERT"); }
+int ReadMyDynListBMP(const char* name) { return kompiluj(name, "DYNLISTA_BMP"); }
 
 void OBIEKT_Reset() {
   for (const TypObiektu& t : TYPY_OBIEKTOW)
