@@ -33,7 +33,7 @@ int ReadObiektFile(const char* name) {
     CON_Line(LINE_DASHES19);
     return 0;
   }
-  if (t->def && t->def->wlasny_postep) CON_Puts("\n");
+  if (t->def->wlasny_postep) CON_Puts("\n");
   if (!OBIEKT_Kompiluj(name, *t)) return 1;
   entry.adres = PREKOMPIL_GetAdres(name);
   PREKOMPIL_Konwert(t->def->rekord, t->def->rozmiar, name);

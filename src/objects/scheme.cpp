@@ -134,6 +134,7 @@ int SCHEME_Czytaj(const char* name, const ObiektDef& def, std::uint8_t kod) {
     return Poz::Dalej;
   });
   if (r.koniec == Poz::Odrzuc) return 0;
+  if (def.koniec) def.koniec(o);
   if (KOMPIL_NrLiniPlikuObiektu > wymagane(def, kod)) return 1;
   RAPORT_Error("%s - brak parametrow w pliku %s\n", KOMPIL_ObiektName, KOMPIL_ObiektName);
   return 0;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lists/listy.h"
 #include "source/params.h"
 
 inline constexpr int EKRAN_W = 480;
@@ -46,6 +47,7 @@ struct Obiekt {
   std::int16_t ster = 0;
   int pole_min = -1;        // offsets of the MIN= and MAX= fields, once read
   int pole_max = -1;
+  LCDKIT_INFO_LIST listy[2] = {};  // list headers of the list objects' list lines
 
   void* pole(const Param& p) const;
 };
@@ -83,13 +85,15 @@ struct ObiektDef {
   int (*wymagane_trybu)(std::uint8_t kod);  // overrides `wymagane` per type code
   int warunek;                       // offset of the condition group, -1 for none
   bool wlasny_postep;                // prints progress lines of its own
+  void (*koniec)(Obiekt& o);         // at the end of the block, before the acceptance test
 };
 
 template <class Rec, std::size_t N>
 constexpr ObiektDef SCHEME_Def(Rec& rekord, const Param (&params)[N], int wymagane, int warunek,
-                               bool wlasny_postep = false, int (*wymagane_trybu)(std::uint8_t) = nullptr) {
+                               bool wlasny_postep = false, int (*wymagane_trybu)(std::uint8_t) = nullptr,
+                               void (*koniec)(Obiekt&) = nullptr) {
   return {&rekord, sizeof(Rec), params, static_cast<std::uint8_t>(N), static_cast<std::uint8_t>(wymagane),
-          wymagane_trybu, warunek, wlasny_postep};
+          wymagane_trybu, warunek, wlasny_postep, koniec};
 }
 
 // Reads the block of object `name` into the record of `def`, whose head gets

@@ -5,6 +5,7 @@
 
 #include "base/report.h"
 #include "objects/akcja.h"
+#include "objects/listy_obj.h"
 #include "objects/obrazy.h"
 #include "objects/onoff.h"
 #include "objects/paski.h"
@@ -26,12 +27,12 @@ const TypObiektu TYPY_OBIEKTOW[] = {
     {"PROGRAM3", 9, &PROGRAMBAR_DEF},
     {"PASS", 10, &PASS_DEF},
     {"VAR16", 50, &VAR16_DEF},
-    {"LISTA_TXT", 51, nullptr},
-    {"LISTA_BMP", 52, nullptr},
-    {"LISTA_IKON", 53, nullptr},
-    {"LISTA_ALERT", 54, nullptr},
-    {"BOX_ALERT", 55, nullptr},
-    {"DYNLISTA_BMP", 56, nullptr},
+    {"LISTA_TXT", 51, &LISTTXT_DEF},
+    {"LISTA_BMP", 52, &LISTBMP_DEF},
+    {"LISTA_IKON", 53, &LISTICON_DEF},
+    {"LISTA_ALERT", 54, &LISTALERT_DEF},
+    {"BOX_ALERT", 55, &BOXALERT_DEF},
+    {"DYNLISTA_BMP", 56, &DYNLISTBMP_DEF},
     {"ONOFF_IKONA", 80, &ONOFF_DEF},
     {"AKCJA_SET", 100, &AKCJA_DEF},
     {"AKCJA_INC", 101, &AKCJA_DEF},
@@ -61,11 +62,6 @@ const TypObiektu* OBIEKT_TypKodu(std::uint8_t kod) {
 }
 
 int OBIEKT_Kompiluj(const char* name, const TypObiektu& t) {
-  if (!t.def) {
-    KOMPIL_SetObiektName(name);
-    RAPORT_Error("%s - typ obiektu nie jest jeszcze obslugiwany\n", KOMPIL_ObiektName);
-    return 0;
-  }
   return SCHEME_Czytaj(name, *t.def, t.kod);
 }
 
@@ -105,8 +101,14 @@ int ReadMyFrame(const char* name) { return kompiluj(name, "RAMKA"); }
 int ReadMySeparator(const char* name) { return kompiluj(name, "SEPARATOR"); }
 int ReadMyVar16(const char* name) { return kompiluj(name, "VAR16"); }
 int ReadMyONOFFICON(const char* name) { return kompiluj(name, "ONOFF_IKONA"); }
+int ReadMyListTXT(const char* name) { return kompiluj(name, "LISTA_TXT"); }
+int ReadMyListBMP(const char* name) { return kompiluj(name, "LISTA_BMP"); }
+int ReadMyListICON(const char* name) { return kompiluj(name, "LISTA_IKON"); }
+int ReadMyListALERT(const char* name) { return kompiluj(name, "LISTA_ALERT"); }
+int ReadMyBoxALERT(const char* name) { return kompiluj(name, "BOX_ALERT"); }
+int ReadMyDynListBMP(const char* name) { return kompiluj(name, "DYNLISTA_BMP"); }
 
 void OBIEKT_Reset() {
   for (const TypObiektu& t : TYPY_OBIEKTOW)
-    if (t.def) std::memset(t.def->rekord, 0, t.def->rozmiar);
+    std::memset(t.def->rekord, 0, t.def->rozmiar);
 }

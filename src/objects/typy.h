@@ -11,7 +11,7 @@
 struct TypObiektu {
   const char* nazwa;     // TYP= value
   std::uint8_t kod;      // object type code
-  const ObiektDef* def;  // nullptr: not built in this version
+  const ObiektDef* def;
 };
 inline constexpr int LICZBA_TYPOW = 30;
 extern const TypObiektu TYPY_OBIEKTOW[LICZBA_TYPOW];

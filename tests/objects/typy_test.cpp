@@ -9,7 +9,7 @@
 
 TEST(TypyTest, EveryParameterRowFitsItsFieldAndHandler) {
   for (const TypObiektu& t : TYPY_OBIEKTOW) {
-    if (!t.def) continue;
+    ASSERT_NE(t.def, nullptr) << t.nazwa;
     const ObiektDef& d = *t.def;
     SCOPED_TRACE(t.nazwa);
     EXPECT_LE(d.wymagane, d.liczba);
