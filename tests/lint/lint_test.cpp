@@ -171,6 +171,16 @@ const Mistake kMistakes[] = {
      "ekran0.txt:12: warning: line ignored: TXT has 8 parameters (TXT= X= Y= ROWNAJ= FONT= KOLOR= STER= ENABLE=)\n"},
     {"block_ends_too_early", "lint_missing_line", 1,
      "ekran0.txt:21: error: block 'Pasek' (BMP) ends after 6 of its 7 required parameters; missing: STER=\n"},
+    // The screen reader's syntax errors, at the lines where the compiler
+    // reports them, and a text that ends its block.
+    {"screen_syntax", "lint_syntax", 1,
+     "ekran0.txt:23: error: a line starting with a single '/'\n"
+     "ekran0.txt:23: note: comment lines start with '//'\n"
+     "ekran0.txt:24: error: block header '<Bez' has no '>'\n"
+     "ekran0.txt:25: error: '</>' outside a block\n"
+     "ekran0.txt:28: warning: '</>' inside this line ends block 'Druga'; the rest of the line is not read\n"
+     "ekran0.txt:28: error: block 'Druga' (TXT) ends after 0 of its 7 required parameters; missing: TXT= X= Y= "
+     "ROWNAJ= FONT= KOLOR= STER=\n"},
     {"font_size_rounded", "lint_font", 0,
      "ekran0.txt:8: warning: FONT: 14 is not a font size (8, 12, 16, 20, 24, 36, 45)\n"
      "ekran0.txt:8: note: the compiler uses 12\n"},

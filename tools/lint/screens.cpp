@@ -187,6 +187,9 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
                    " characters; the compiler takes at most 31")
         .notes.push_back("the name is E<screen>L<line>-> and the block name; shorten the block name");
   if (!closed) out_.error(file_, head_nr, "syntax", "block '" + name + "' has no '</>'");
+  if (closed && lines[end].find_first_not_of(" \t") != lines[end].find("</>"))
+    out_.warning(file_, static_cast<int>(end) + 1, "syntax",
+                 "'</>' inside this line ends block '" + name + "'; the rest of the line is not read");
   for (std::size_t i = header + 1; i < end; ++i)
     if (is_header(lines[i]))
       out_.error(file_, static_cast<int>(i) + 1, "syntax",
