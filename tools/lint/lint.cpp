@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "binding/adresmdb.h"
 #include "driver/driver.h"
@@ -13,6 +12,15 @@
 
 namespace {
 
+// "ekran12.txt" for the stem "ekran": a screen or controller file name.
+bool numbered(const std::string& n, const std::string& stem) {
+  if (n.size() <= stem.size() + 4 || n.compare(0, stem.size(), stem) != 0 ||
+      n.compare(n.size() - 4, 4, ".txt") != 0)
+    return false;
+  return std::all_of(n.begin() + static_cast<long>(stem.size()), n.end() - 4,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Files of the folder that no reference reached.
 void unused(Findings& out) {
   std::vector<std::string> names;
@@ -20,16 +28,15 @@ void unused(Findings& out) {
   for (const auto& e : std::filesystem::directory_iterator(".", ec))
     if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  static const std::regex screen("ekran([0-9]+)\\.txt"), controller("ster([0-9]+)\\.txt");
   for (const std::string& n : names) {
     const bool txt = n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0;
     const bool bmp = n.size() > 4 && n.compare(n.size() - 4, 4, ".bmp") == 0;
     if ((!txt && !bmp) || LINT_Used.count(n)) continue;
     if (n == REJESTRY_FILE) continue;  // a register list may well hold more than one project uses
-    if (std::regex_match(n, screen)) {
+    if (numbered(n, "ekran")) {
       out.warning(n, 0, "unused", "screen file " + n + " is not used: " + PROJEKT_FILE + " has EKRANY=" +
                                       std::to_string(MyProjekt.ekrany));
-    } else if (std::regex_match(n, controller)) {
+    } else if (numbered(n, "ster")) {
       out.warning(n, 0, "unused", "controller file " + n + " is not used: " + PROJEKT_FILE + " has STER=" +
                                       std::to_string(MyProjekt.sterowniki));
     } else if (bmp) {

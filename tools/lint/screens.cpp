@@ -25,6 +25,9 @@ enum class Kind {
   Unknown,  // a handler the checker does not know: only the key is checked
   Text, X, Y, W, H, W10, H10, Align, Font, Colour, Controller, Condition, Int16, Address,
   PictureBmp, PictureIcon, ScreenJump,
+  Target,  // ADR= of an action or key, where a condition may stand instead
+  Action,  // AKCJA= brak, edit, cedit
+  Format,  // FORMAT= of a number field
 };
 
 struct Known {
@@ -41,8 +44,10 @@ const Known kHandlers[] = {
 };
 
 // ORDER LINT HOOKS: rows whose handler is private to its type's module; a
-// type whose rows are not here gets its keys checked and its values checked
-// by the compiler's run (see lint.cpp).
+// type name ending in "*" stands for every type it begins. A row that is
+// neither here nor a common handler gets its key checked, and its value by
+// the compiler's run (see lint.cpp). The action, key, number field and list
+// rows name the lines those types are specified to have.
 struct Hook {
   const char* type;
   const char* key;
@@ -52,13 +57,24 @@ const Hook kHooks[] = {
     {"NAGLOWEK", "L_ICON=", Kind::ScreenJump},
     {"NAGLOWEK", "P_ICON=", Kind::ScreenJump},
     {"STATUS_COM", "Y=", Kind::Y},
+    {"AKCJA_*", "ADR=", Kind::Target},
+    {"KLAWISZ_*", "ADR=", Kind::Target},
+    {"VAR16", "AKCJA=", Kind::Action},
+    {"LISTA_*", "AKCJA=", Kind::Action},
+    {"VAR16", "FORMAT=", Kind::Format},
 };
+
+bool type_matches(const char* pattern, const char* type) {
+  const std::size_t n = std::strlen(pattern);
+  if (n > 0 && pattern[n - 1] == '*') return std::strncmp(pattern, type, n - 1) == 0;
+  return std::strcmp(pattern, type) == 0;
+}
 
 Kind kind_of(const TypObiektu& t, const Param& p) {
   for (const Known& k : kHandlers)
     if (k.handler == p.obsluga) return k.kind;
   for (const Hook& h : kHooks)
-    if (p.key && std::strcmp(h.type, t.nazwa) == 0 && std::strcmp(h.key, p.key) == 0) return h.kind;
+    if (p.key && type_matches(h.type, t.nazwa) && std::strcmp(h.key, p.key) == 0) return h.kind;
   return Kind::Unknown;
 }
 
@@ -277,6 +293,10 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
         continue;
       }
     }
+    if (kind == Kind::Target && l.compare(0, 7, "ENABLE=") == 0) {
+      condition(nr, l.substr(7));  // the condition in place of the target
+      continue;
+    }
     const auto v = LINT_KeyLine(out_, file_, nr, l, keys, count, position);
     if (!v) continue;
     value(*t, p, kind, nr, key, *v, s);
@@ -349,6 +369,16 @@ void Screen::value(const TypObiektu& t, const Param& p, Kind kind, int nr, const
     case Kind::Int16:
       LINT_Int(at, v, -32768, 32767);
       break;
+    case Kind::Action:
+      LINT_Word(at, v, words_of(SLOWA_AKCJA, 3));
+      break;
+    case Kind::Format: {
+      std::vector<std::string> words;
+      for (const FormatVar16& f : FORMAT_VAR16_TAB) words.push_back(f.word);
+      LINT_Word(at, v, words, Severity::Error, "fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1");
+      break;
+    }
+    case Kind::Target:
     case Kind::Address: {
       long a = -1;
       if (ADRMDB_Liczba(v.c_str())) {

@@ -46,7 +46,8 @@ ShadowRun LINT_Shadow() {
   char* console = nullptr;
   std::size_t console_size = 0;
   std::FILE* sink = open_memstream(&console, &console_size);
-  CON_Sink = sink ? sink : stdout;
+  std::FILE* null_sink = sink ? nullptr : std::fopen("/dev/null", "w");
+  CON_Sink = sink ? sink : null_sink ? null_sink : stderr;
   RAPORT_Obserwator = observe;
   LINE_Obserwator = opened;
   // The emission pass's flags, without PREKOMPIL_KonwertOpen: the writer's
@@ -90,6 +91,7 @@ ShadowRun LINT_Shadow() {
   RAPORT_Obserwator = nullptr;
   LINE_Obserwator = nullptr;
   CON_Sink = stdout;
+  if (null_sink) std::fclose(null_sink);
   if (sink) {
     std::fclose(sink);
     // The converters name every picture they are given: "BMP  ....plik:  x.bmp".

@@ -142,11 +142,13 @@ bool LINT_Colour(const Place& at, const std::string& value) {
   return ok;
 }
 
-int LINT_Word(const Place& at, const std::string& value, const std::vector<std::string>& words, Severity severity) {
+int LINT_Word(const Place& at, const std::string& value, const std::vector<std::string>& words, Severity severity,
+              const std::string& words_text) {
   for (std::size_t i = 0; i < words.size(); ++i)
     if (value == words[i]) return static_cast<int>(i);
-  std::string list;
-  for (const std::string& w : words) list += (list.empty() ? "" : ", ") + w;
+  std::string list = words_text;
+  if (list.empty())
+    for (const std::string& w : words) list += (list.empty() ? "" : ", ") + w;
   Finding& f = severity == Severity::Error
                    ? at.out.error(at.file, at.line, "word", "")
                    : at.out.warning(at.file, at.line, "word", "");

@@ -39,7 +39,7 @@ bool LINT_Colour(const Place& at, const std::string& value);
 // One word of a fixed set, exactly. Gives the index of the word matched or
 // -1; a near miss (case, blanks) gets "did you mean".
 int LINT_Word(const Place& at, const std::string& value, const std::vector<std::string>& words,
-              Severity severity = Severity::Error);
+              Severity severity = Severity::Error, const std::string& words_text = "");
 
 // Levenshtein distance, for "did you mean".
 int LINT_Distance(const std::string& a, const std::string& b);
