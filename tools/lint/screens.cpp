@@ -127,8 +127,7 @@ class Screen {
 
  private:
   void block(const std::vector<std::string>& lines, std::size_t header, std::size_t end, bool closed);
-  void value(const TypObiektu& t, const Param& p, Kind kind, int nr, const std::string& key, const std::string& v,
-             State& s);
+  void value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s);
   void condition(int nr, const std::string& v);
   bool area(int nr, const std::string& label, int controller, long address);
   void edges(const TypObiektu& t, const std::string& name, const State& s);
@@ -217,6 +216,7 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
   const int typ_nr = static_cast<int>(typ_at) + 1;
   const std::string& typ_line = lines[typ_at];
   if (typ_at == end) return;  // reported as an empty block
+  LINT_TextLine(out_, file_, typ_nr, typ_line);
   if (blank(typ_line) || is_comment(typ_line)) {
     out_.error(file_, typ_nr, "block-start",
                "the first line of block '" + name + "' must be TYP=, found " +
@@ -299,7 +299,7 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
     }
     const auto v = LINT_KeyLine(out_, file_, nr, l, keys, count, position);
     if (!v) continue;
-    value(*t, p, kind, nr, key, *v, s);
+    value(p, kind, nr, key, *v, s);
   }
   if (count < static_cast<std::size_t>(required)) {
     std::string missing;
@@ -311,8 +311,7 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
   edges(*t, name, s);
 }
 
-void Screen::value(const TypObiektu& t, const Param& p, Kind kind, int nr, const std::string& key,
-                   const std::string& v, State& s) {
+void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s) {
   const Place at{out_, file_, nr, key_name(key)};
   switch (kind) {
     case Kind::Unknown:
@@ -412,7 +411,6 @@ void Screen::value(const TypObiektu& t, const Param& p, Kind kind, int nr, const
       }
       break;
   }
-  (void)t;
 }
 
 bool Screen::area(int nr, const std::string& label, int c, long a) {
