@@ -3,9 +3,11 @@
 #include <cstring>
 
 LineReader odczyt;
+void (*LINE_Obserwator)(const char* path) = nullptr;
 
 bool LineReader::open(const char* path) {
   close();
+  if (LINE_Obserwator) LINE_Obserwator(path);
   file_ = std::fopen(path, "rb");
   failed_ = false;
   pos_ = len_ = 0;

@@ -38,6 +38,10 @@ class LineReader {
   char chunk_[1 << 16];
 };
 
+// Told the name of every text file a reader opens or tries to open; nullptr
+// by default. The project checker learns from it which files a project uses.
+extern void (*LINE_Obserwator)(const char* path);
+
 // The shared stream of the screen file reader, the object dispatcher and the
 // object compilers: each continues where the previous one stopped.
 extern LineReader odczyt;

@@ -27,6 +27,7 @@ std::int32_t KOMPIL_Error;
 std::int32_t KOMPIL_Warning;
 
 std::FILE* CON_Sink = stdout;
+void (*RAPORT_Obserwator)(bool error, RaportPlik plik, const char* msg) = nullptr;
 
 namespace {
 
@@ -53,6 +54,10 @@ enum class Form { Ekran, Ster, Projekt };
 
 void add(Table table, Form form, const char* msg) {
   const bool err = table == Table::Errors;
+  if (RAPORT_Obserwator)
+    RAPORT_Obserwator(err, form == Form::Ekran ? RaportPlik::Ekran : form == Form::Ster ? RaportPlik::Sterownik
+                                                                                        : RaportPlik::Projekt,
+                      msg);
   switch (form) {
     case Form::Ekran:
       record(table, err ? "ERROR(ekran=%d, linia=%d): %s" : "WARNING(ekran=%d, linia=%d): %s",

@@ -44,6 +44,12 @@ void RAPORT_AddWarningSter(const char* msg);
 void RAPORT_AddErrorProjekt(const char* msg);
 void RAPORT_AddWarningProjekt(const char* msg);
 
+// Sees every message handed to the six operations, with its file kind,
+// before the table takes it (also past the 32 kept); nullptr by default. The
+// project checker uses it to place each message at its file and line.
+enum class RaportPlik : std::uint8_t { Ekran, Sterownik, Projekt };
+extern void (*RAPORT_Obserwator)(bool error, RaportPlik plik, const char* msg);
+
 // Print the recorded messages to the console, in the order of recording.
 void RAPORT_GetError();
 void RAPORT_GetWarning();

@@ -15,10 +15,12 @@
 #include "source/projekt.h"
 #include "source/sterownik.h"
 
+bool KOMPIL_Wsadowo = false;
+
 namespace {
 
 constexpr const char* kBanner = "Rovorurevi VX  ";
-constexpr const char* kVersion = "v7.00 28022025";
+constexpr const char* kVersion = KOMPIL_WERSJA;
 constexpr const char* kBinFile = "projekt.bin";      // an older tool's image, kept aside
 constexpr const char* kBinOld = "projekt_bin.old";
 
@@ -27,8 +29,11 @@ const unsigned char parametry_rezerwa[4096] = {};
 
 void banner_line() { CON_Printf("%s%s\n", kBanner, kVersion); }
 
-// Waits for ENTER; the end of the input must not block.
-void wait_enter() {
+// Shows the prompt and waits for ENTER; the end of the input must not block.
+// A batch run neither shows nor waits.
+void wait_enter(const char* prompt) {
+  if (KOMPIL_Wsadowo) return;
+  CON_Puts(prompt);
   CON_Flush();
   std::fflush(stdout);
   (void)std::getchar();
@@ -143,13 +148,11 @@ int KOMPIL_Main() {
     std::remove(kBinFile);
     HexToMyBIN();
     CON_Printf("\n%s\n\n", LINE_STARS);
-    CON_Puts("Wcisnij ENTER.");
-    wait_enter();
+    wait_enter("Wcisnij ENTER.");
     table_dump();
   }
   CON_Printf("%s\n\n", LINE_STARS);
-  CON_Puts("Wcisnij ENTER aby zakonczyc.");
-  wait_enter();
+  wait_enter("Wcisnij ENTER aby zakonczyc.");
   CON_Flush();
   return failed ? 1 : 0;
 }

@@ -5,6 +5,10 @@
 #include <cstdint>
 
 inline constexpr std::uint32_t KOMPIL_PAMIEC = 8192000;  // flash bytes for a project
+inline constexpr const char* KOMPIL_WERSJA = "v7.00 28022025";
+
+// A batch run (vxc --batch) shows no ENTER prompt and waits for none.
+extern bool KOMPIL_Wsadowo;
 
 // Runs the whole compile in the current directory; returns the exit status.
 int KOMPIL_Main();

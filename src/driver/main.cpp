@@ -1,11 +1,10 @@
-// vxc: compiles the panel project of the current directory.
+// vxc: compiles the panel project of the current folder, or of DIR.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "driver/cli.h"
 
-int main() {
+int main(int argc, char** argv) {
   static char out[1 << 16];
   std::setvbuf(stdout, out, _IOFBF, sizeof out);
-  KOMPIL_ResetAll();
-  return KOMPIL_Main();
+  return CLI_Main(argc, argv);
 }

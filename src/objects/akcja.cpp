@@ -108,12 +108,17 @@ constexpr int kButtonCel = 11;
 int wymagane_akcji(std::uint8_t kod) { return tryb(kod).cel == AkcjaCel::Ekran ? kAkcjaSter : kAkcjaCel; }
 int wymagane_klawisza(std::uint8_t kod) { return tryb(kod).cel == AkcjaCel::Ekran ? kButtonSter : kButtonCel; }
 
+// The key of the value line, for the project checker.
+const char* klucz_wartosci(std::uint8_t kod) { return tryb(kod).klucz; }
+
 }  // namespace
 
 const ObiektDef AKCJA_DEF =
-    SCHEME_Def(MyAkcja, kAkcjaParams, kAkcjaCel, offsetof(MyAkcjaRec, warunek), false, wymagane_akcji);
+    SCHEME_Def(MyAkcja, kAkcjaParams, kAkcjaCel, offsetof(MyAkcjaRec, warunek), false, wymagane_akcji, nullptr,
+               klucz_wartosci);
 const ObiektDef BUTTON_DEF =
-    SCHEME_Def(MyButton, kButtonParams, kButtonCel, offsetof(MyButtonRec, warunek), false, wymagane_klawisza);
+    SCHEME_Def(MyButton, kButtonParams, kButtonCel, offsetof(MyButtonRec, warunek), false, wymagane_klawisza,
+               nullptr, klucz_wartosci);
 
 const AkcjaTryb* AKCJA_Tryb(std::uint8_t kod) {
   const TypObiektu* t = OBIEKT_TypKodu(kod);

@@ -86,14 +86,19 @@ struct ObiektDef {
   int warunek;                       // offset of the condition group, -1 for none
   bool wlasny_postep;                // prints progress lines of its own
   void (*koniec)(Obiekt& o);         // at the end of the block, before the acceptance test
+  // The key of the one row whose key depends on the type code (that row's
+  // `key` is nullptr, as the value line of the action and key types), or
+  // nullptr when every row names its key. The project checker reads the
+  // expected key of every line from the rows and from here.
+  const char* (*klucz_trybu)(std::uint8_t kod);
 };
 
 template <class Rec, std::size_t N>
 constexpr ObiektDef SCHEME_Def(Rec& rekord, const Param (&params)[N], int wymagane, int warunek,
                                bool wlasny_postep = false, int (*wymagane_trybu)(std::uint8_t) = nullptr,
-                               void (*koniec)(Obiekt&) = nullptr) {
+                               void (*koniec)(Obiekt&) = nullptr, const char* (*klucz_trybu)(std::uint8_t) = nullptr) {
   return {&rekord, sizeof(Rec), params, static_cast<std::uint8_t>(N), static_cast<std::uint8_t>(wymagane),
-          wymagane_trybu, warunek, wlasny_postep, koniec};
+          wymagane_trybu, warunek, wlasny_postep, koniec, klucz_trybu};
 }
 
 // Reads the block of object `name` into the record of `def`, whose head gets

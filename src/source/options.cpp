@@ -5,12 +5,15 @@
 #include "base/report.h"
 #include "source/params.h"
 
+const OpcjaSlowo SLOWA_FORMAT_DANYCH[2] = {{"u2", 0}, {"zm", 1}};
+const OpcjaSlowo SLOWA_MAGISTRALA[2] = {{"com", 0}, {"lan", 1}};
+const OpcjaSlowo SLOWA_AKCJA[3] = {{"brak", 0}, {"edit", 'd'}, {"cedit", 'c'}};
+const OpcjaSlowo SLOWA_WYROWNANIE[3] = {{"do lewej", 0}, {"do prawej", 1}, {"centralnie", 2}};
+const OpcjaSlowo SLOWA_MODBUS[3] = {{"8n1", 0}, {"8e1", 1}, {"8o1", 2}};
+
 namespace {
 
-struct Word {
-  const char* word;
-  std::uint8_t code;
-};
+using Word = OpcjaSlowo;
 
 // The code of the word that the value equals exactly, or -1.
 template <std::size_t N>
@@ -37,11 +40,6 @@ int word_option(char* line, const char* key, T* code, const Word (&words)[N], co
   return 1;
 }
 
-constexpr Word kFormatDanych[] = {{"u2", 0}, {"zm", 1}};
-constexpr Word kMagistrala[] = {{"com", 0}, {"lan", 1}};
-constexpr Word kAkcja[] = {{"brak", 0}, {"edit", 'd'}, {"cedit", 'c'}};
-constexpr Word kWyrownanie[] = {{"do lewej", 0}, {"do prawej", 1}, {"centralnie", 2}};
-constexpr Word kModbus[] = {{"8n1", 0}, {"8e1", 1}, {"8o1", 2}};
 
 constexpr int kFormatDefault = 51;  // "fx03.1"
 
@@ -94,7 +92,7 @@ int GetFormatDanych(char* line, const char* key, std::uint8_t* code) {
     RAPORT_ErrorSter("brak definicji %s\n", key);
     return 1;
   }
-  const int c = match(value, kFormatDanych);
+  const int c = match(value, SLOWA_FORMAT_DANYCH);
   if (c >= 0) {
     *code = static_cast<std::uint8_t>(c);
     return 1;
@@ -106,23 +104,23 @@ int GetFormatDanych(char* line, const char* key, std::uint8_t* code) {
 }
 
 int GetMagistrala(char* line, const char* key, std::uint8_t* code) {
-  return word_option(line, key, code, kMagistrala, "%s (L=%d) - niepoprawna definicja magistrali MAG=com, lan\n");
+  return word_option(line, key, code, SLOWA_MAGISTRALA, "%s (L=%d) - niepoprawna definicja magistrali MAG=com, lan\n");
 }
 
 int GetAkcja(char* line, const char* key, std::uint8_t* code) {
-  return word_option(line, key, code, kAkcja, "%s (L=%d) - niepoprawna definicja akcji AKCJA=brak, edit, cedit\n");
+  return word_option(line, key, code, SLOWA_AKCJA, "%s (L=%d) - niepoprawna definicja akcji AKCJA=brak, edit, cedit\n");
 }
 
 int GetFormatWyrownania(char* line, const char* key, std::uint8_t* code) {
   return word_option(
-      line, key, code, kWyrownanie,
+      line, key, code, SLOWA_WYROWNANIE,
       "%s (L=%d) - niepoprawna definicja formatu  wyrowanania FORMAT=centralnie, do lewej, do prawej\n");
 }
 
 int GetFormatDanychModbus(char* line, const char* key, std::uint16_t* code) {
   const char* value = PARAM_Value(line, key);
   if (!value) return 1;
-  const int c = match(value, kModbus);
+  const int c = match(value, SLOWA_MODBUS);
   if (c >= 0) {
     *code = static_cast<std::uint16_t>(c);
     return 1;

@@ -4,6 +4,18 @@
 
 #include <cstdint>
 
+// The words of the word parsers with their codes; the value must equal a
+// word exactly. The project checker suggests words from here.
+struct OpcjaSlowo {
+  const char* word;
+  std::uint8_t code;
+};
+extern const OpcjaSlowo SLOWA_FORMAT_DANYCH[2];  // SL_DFORMAT=
+extern const OpcjaSlowo SLOWA_MAGISTRALA[2];     // MAG=
+extern const OpcjaSlowo SLOWA_AKCJA[3];          // AKCJA=
+extern const OpcjaSlowo SLOWA_WYROWNANIE[3];     // ROWNAJ=
+extern const OpcjaSlowo SLOWA_MODBUS[3];         // COM_DATA=
+
 int GetFormatDanych(char* line, const char* key, std::uint8_t* code);      // "u2" 0, "zm" 1
 int GetMagistrala(char* line, const char* key, std::uint8_t* code);        // "com" 0, "lan" 1
 int GetAdresIP(char* line, const char* key, std::uint8_t* address);        // four bytes

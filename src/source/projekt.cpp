@@ -9,16 +9,17 @@
 
 MyProjektRec MyProjekt;
 
+const char* const PROJEKT_KLUCZE[PROJEKT_LINIE] = {
+    "ID=",        "NAZWA=",    "WERSJA=", "PASS1=", "PASS2=",    "PASS3=",
+    "KOLOR_TLO=", "KOLOR_SYS=", "EKRANY=", "STER=",  "COM_DATA=", "COM_V=",
+};
+
 namespace {
 
-constexpr int kLines = 12;
-
-// Serial speeds in the order of their codes.
-constexpr std::uint16_t kSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400};
 constexpr std::uint16_t kSpeedDefault = 3;  // 9600
 
 std::uint16_t password(std::int16_t value) {
-  if (static_cast<std::uint16_t>(value) <= 9999) return static_cast<std::uint16_t>(value);
+  if (static_cast<std::uint16_t>(value) <= PROJEKT_MAX_PASS) return static_cast<std::uint16_t>(value);
   ++KOMPIL_Warning;
   RAPORT_WarningProjekt("%s - niepoprawna wartosc parametru - PASS=0...9999\n", KOMPIL_ObiektName);
   return 0;
@@ -62,62 +63,63 @@ int ReadProjektFile(const char* name) {
   while (file.read(line)) {
     KOMPIL_ErrorLine = KOMPIL_NrLiniPliku;
     KOMPIL_SetObiektName(name);
+    const char* key = KOMPIL_NrLiniPliku < PROJEKT_LINIE ? PROJEKT_KLUCZE[KOMPIL_NrLiniPliku] : nullptr;
     switch (KOMPIL_NrLiniPliku) {
-      case 0:
-        GetVar16(line, "ID=", &number);
+      case 0:  // ID=
+        GetVar16(line, key, &number);
         MyProjekt.id = number;
         break;
-      case 1:
-        GetString(line, "NAZWA=", MyProjekt.nazwa, 16);
+      case 1:  // NAZWA=
+        GetString(line, key, MyProjekt.nazwa, 16);
         break;
-      case 2:
-        GetString(line, "WERSJA=", MyProjekt.wersja, 16);
+      case 2:  // WERSJA=
+        GetString(line, key, MyProjekt.wersja, 16);
         break;
-      case 3:
-        GetVar16(line, "PASS1=", &number);
+      case 3:  // PASS1=
+        GetVar16(line, key, &number);
         MyProjekt.pass1 = password(number);
         break;
-      case 4:
-        GetVar16(line, "PASS2=", &number);
+      case 4:  // PASS2=
+        GetVar16(line, key, &number);
         MyProjekt.pass2 = password(number);
         break;
-      case 5:
-        GetVar16(line, "PASS3=", &number);
+      case 5:  // PASS3=
+        GetVar16(line, key, &number);
         MyProjekt.pass3 = password(number);
         break;
-      case 6: {
+      case 6: {  // KOLOR_TLO=
         _tColor c = MyProjekt.kolor_tlo;
-        GetColor(line, "KOLOR_TLO=", &c);
+        GetColor(line, key, &c);
         MyProjekt.kolor_tlo = c;
         break;
       }
-      case 7: {
+      case 7: {  // KOLOR_SYS=
         _tColor c = MyProjekt.kolor_sys;
-        GetColor(line, "KOLOR_SYS=", &c);
+        GetColor(line, key, &c);
         MyProjekt.kolor_sys = c;
         break;
       }
-      case 8:
-        GetVar16(line, "EKRANY=", &number);
+      case 8:  // EKRANY=
+        GetVar16(line, key, &number);
         MyProjekt.ekrany = count(number, PROJEKT_MAX_EKRANOW, "%s - przekroczona liczba ekranow - EKRANY<%d\n");
         break;
-      case 9:
-        GetVar16(line, "STER=", &number);
+      case 9:  // STER=
+        GetVar16(line, key, &number);
         MyProjekt.sterowniki =
             count(number, PROJEKT_MAX_STEROWNIKOW, "%s - przekroczona liczba sterownikow - STER<%d\n");
         break;
-      case 10: {
+      case 10: {  // COM_DATA=
         std::uint16_t code = MyProjekt.com_data;
-        GetFormatDanychModbus(line, "COM_DATA=", &code);
+        GetFormatDanychModbus(line, key, &code);
         MyProjekt.com_data = code;
         break;
       }
-      case 11: {
-        GetVar16(line, "COM_V=", &number);
+      case 11: {  // COM_V=
+        GetVar16(line, key, &number);
         std::uint16_t code = kSpeedDefault;
         bool known = false;
-        for (std::uint16_t i = 0; i < sizeof kSpeeds / sizeof kSpeeds[0]; ++i)
-          if (static_cast<std::uint16_t>(number) == kSpeeds[i]) {
+        for (std::uint16_t i = 0; i < sizeof PROJEKT_PREDKOSCI / sizeof PROJEKT_PREDKOSCI[0]; ++i)
+          if (static_cast<std::uint16_t>(number) == PROJEKT_PREDKOSCI[i]) {
             code = i;
             known = true;
           }
@@ -135,7 +137,7 @@ int ReadProjektFile(const char* name) {
     }
     ++KOMPIL_NrLiniPliku;
   }
-  if (KOMPIL_NrLiniPliku >= kLines) {
+  if (KOMPIL_NrLiniPliku >= PROJEKT_LINIE) {
     MyProjekt.stala = 700;
     MyProjekt.limit_ekranow = PROJEKT_MAX_EKRANOW;
     MyProjekt.limit_obiektow = PROJEKT_MAX_OBIEKTOW;

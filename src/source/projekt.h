@@ -11,6 +11,14 @@ inline constexpr int PROJEKT_MAX_EKRANOW = 64;
 inline constexpr int PROJEKT_MAX_STEROWNIKOW = 8;
 inline constexpr int PROJEKT_MAX_OBIEKTOW = 48;  // objects of one screen
 inline constexpr int PROJEKT_MAX_ROZKAZOW = 56;  // poll commands of one screen
+inline constexpr int PROJEKT_MAX_PASS = 9999;     // operator passwords
+// Serial speeds of COM_V= in the order of their codes.
+inline constexpr std::uint16_t PROJEKT_PREDKOSCI[] = {1200, 2400, 4800, 9600, 19200, 38400};
+
+// ORDER PROJEKT: the keys of the project file, one line each in this order;
+// the reader and the project checker both take them from here.
+inline constexpr int PROJEKT_LINIE = 12;
+extern const char* const PROJEKT_KLUCZE[PROJEKT_LINIE];
 
 #pragma pack(push, 1)
 struct MyProjektRec {

@@ -11,9 +11,12 @@
 MySterownikRec MySterownik;
 MySterownikRec MySterownikTab[STER_TAB];
 
-namespace {
+const char* const STER_KLUCZE[STER_LINIE] = {
+    "SL_ADR=", "SL_DFORMAT=", "SL_DADR=", "SL_DSIZE=", "SL_FADR=",
+    "SL_FSIZE=", "ADR_STATUS=", "MAG=", "TOUT=", "IP=",
+};
 
-constexpr std::int16_t kMaxTout = 10000;
+namespace {
 
 // A size above its limit (read unsigned, so a negative one too) is cut to it.
 void clamp_size(std::int16_t& number, std::uint16_t limit, const char* message) {
@@ -49,38 +52,39 @@ int ReadSterownikFile(const char* name) {
   while (file.read(line)) {
     KOMPIL_ErrorLine = KOMPIL_NrLiniPliku;
     KOMPIL_SetObiektName(name);
+    const char* key = KOMPIL_NrLiniPliku < STER_LINIE ? STER_KLUCZE[KOMPIL_NrLiniPliku] : nullptr;
     switch (KOMPIL_NrLiniPliku) {
-      case 0:
-        GetVar16(line, "SL_ADR=", &number);
+      case 0:  // SL_ADR=
+        GetVar16(line, key, &number);
         s.sl_adr = static_cast<std::uint8_t>(number);
         break;
-      case 1: {
+      case 1: {  // SL_DFORMAT=
         std::uint8_t code = s.sl_dformat;
-        GetFormatDanych(line, "SL_DFORMAT=", &code);
+        GetFormatDanych(line, key, &code);
         s.sl_dformat = code;
         break;
       }
-      case 2:
-        GetVar16(line, "SL_DADR=", &number);
+      case 2:  // SL_DADR=
+        GetVar16(line, key, &number);
         s.sl_dadr = static_cast<std::uint16_t>(number);
         break;
-      case 3:
-        GetVar16(line, "SL_DSIZE=", &number);
+      case 3:  // SL_DSIZE=
+        GetVar16(line, key, &number);
         clamp_size(number, STER_MAX_DSIZE, "%s - przekroczony rozmiar danych - SL_DSIZE<%d\n");
         s.sl_dsize = static_cast<std::uint16_t>(number);
         break;
-      case 4:
-        GetVar16(line, "SL_FADR=", &number);
+      case 4:  // SL_FADR=
+        GetVar16(line, key, &number);
         s.sl_fadr = static_cast<std::uint16_t>(number);
         break;
-      case 5:
-        GetVar16(line, "SL_FSIZE=", &number);
+      case 5:  // SL_FSIZE=
+        GetVar16(line, key, &number);
         clamp_size(number, STER_MAX_FSIZE, "%s - przekroczony rozmiar danych - SL_FSIZE<%d\n");
         s.sl_fsize = static_cast<std::uint16_t>(number);
         cut_overlap(s);
         break;
-      case 6: {
-        GetVar16(line, "ADR_STATUS=", &number);
+      case 6: {  // ADR_STATUS=
+        GetVar16(line, key, &number);
         const int start = s.sl_dadr, end = start + s.sl_dsize;
         if (number < start || number >= end) {
           RAPORT_ErrorSter("%s - niepoprawny adres rejestru %d ?   %d < ADR < %d\n", KOMPIL_ObiektName, number,
@@ -90,21 +94,21 @@ int ReadSterownikFile(const char* name) {
         s.adr_status = static_cast<std::uint16_t>(number);
         break;
       }
-      case 7: {
+      case 7: {  // MAG=
         std::uint8_t code = s.mag;
-        GetMagistrala(line, "MAG=", &code);
+        GetMagistrala(line, key, &code);
         s.mag = code;
         break;
       }
-      case 8:
-        GetVar16(line, "TOUT=", &number);
-        if (number > kMaxTout) number = kMaxTout;
+      case 8:  // TOUT=
+        GetVar16(line, key, &number);
+        if (number > STER_MAX_TOUT) number = STER_MAX_TOUT;
         s.tout = number;
         break;
-      case 9: {
+      case 9: {  // IP=
         std::uint8_t ip[4];
         std::memcpy(ip, s.ip, sizeof ip);
-        GetAdresIP(line, "IP=", ip);
+        GetAdresIP(line, key, ip);
         std::memcpy(s.ip, ip, sizeof ip);
         break;
       }
@@ -113,7 +117,7 @@ int ReadSterownikFile(const char* name) {
     }
     ++KOMPIL_NrLiniPliku;
   }
-  const int needed = s.mag == 1 ? 10 : 9;  // the IP address only for "lan"
+  const int needed = s.mag == 1 ? STER_LINIE : STER_LINIE_COM;  // the IP address only for "lan"
   if (KOMPIL_NrLiniPliku < needed) {
     RAPORT_ErrorSter("%s - brak parametrow w pliku %s\n", KOMPIL_ObiektName, name);
     return 0;

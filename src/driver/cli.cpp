@@ -1,0 +1,86 @@
+#include "driver/cli.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "driver/driver.h"
+
+const char* const CLI_UZYCIE =
+    "Usage: vxc [--batch] [DIR]\n"
+    "       vxc --help | --version\n"
+    "\n"
+    "Compiles the panel project in DIR (default: the current folder) into\n"
+    "projekt.hex, adresy.h and kavon.bin, written in DIR.\n"
+    "\n"
+    "  --batch     do not wait for ENTER at the end (scripts, CI, terminals)\n"
+    "  --help      print this text and exit; no file is read or written\n"
+    "  --version   print the version and exit\n"
+    "  --          end of options: the next argument is DIR even if it starts with '-'\n"
+    "\n"
+    "Without arguments vxc compiles the current folder and waits for ENTER twice.\n"
+    "Exit status: 0 compiled, 1 compile failed, 2 wrong command line.\n"
+    "To check a project without compiling it: vxc-lint [DIR]\n";
+
+VxcKomenda CLI_Czytaj(int argc, const char* const* argv) {
+  VxcKomenda k;
+  bool opcje = true;
+  bool jest_katalog = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (opcje && a == "--") {
+      opcje = false;
+    } else if (opcje && (a == "--help" || a == "-h")) {
+      k.akcja = VxcKomenda::Akcja::Pomoc;
+    } else if (opcje && a == "--version") {
+      if (k.akcja == VxcKomenda::Akcja::Kompiluj) k.akcja = VxcKomenda::Akcja::Wersja;
+    } else if (opcje && a == "--batch") {
+      k.wsadowo = true;
+    } else if (opcje && a.size() > 1 && a[0] == '-') {
+      k.akcja = VxcKomenda::Akcja::Blad;
+      k.blad = "unknown option '" + a + "'";
+      return k;
+    } else if (jest_katalog) {
+      k.akcja = VxcKomenda::Akcja::Blad;
+      k.blad = "more than one folder given ('" + k.katalog + "', '" + a + "')";
+      return k;
+    } else {
+      k.katalog = a;
+      jest_katalog = true;
+    }
+  }
+  return k;
+}
+
+int CLI_Main(int argc, const char* const* argv) {
+  const VxcKomenda k = CLI_Czytaj(argc > 0 ? argc - 1 : 0, argv + (argc > 0 ? 1 : 0));
+  switch (k.akcja) {
+    case VxcKomenda::Akcja::Pomoc:
+      std::fputs(CLI_UZYCIE, stdout);
+      return 0;
+    case VxcKomenda::Akcja::Wersja:
+      std::printf("vxc %s\n", KOMPIL_WERSJA);
+      return 0;
+    case VxcKomenda::Akcja::Blad:
+      std::fprintf(stderr, "vxc: %s\n%s", k.blad.c_str(), CLI_UZYCIE);
+      return CLI_ZLA_KOMENDA;
+    case VxcKomenda::Akcja::Kompiluj:
+      break;
+  }
+  if (!k.katalog.empty()) {
+    // The compiler works in the current folder, so the outputs land in DIR.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(k.katalog, ec)) {
+      std::fprintf(stderr, "vxc: '%s' is not a folder\n", k.katalog.c_str());
+      return CLI_ZLA_KOMENDA;
+    }
+    std::filesystem::current_path(k.katalog, ec);
+    if (ec) {
+      std::fprintf(stderr, "vxc: cannot enter the folder '%s': %s\n", k.katalog.c_str(), ec.message().c_str());
+      return CLI_ZLA_KOMENDA;
+    }
+  }
+  KOMPIL_Wsadowo = k.wsadowo;
+  KOMPIL_ResetAll();
+  return KOMPIL_Main();
+}

@@ -1,0 +1,418 @@
+// vxc-lint: a table of mistaken projects, each the small project
+// tests/fixtures/lint_base with the files of one tests/fixtures/lint_<case>
+// laid over it, with the exact lines the checker must print; every other
+// fixture project and examples/demo with the findings it is meant to show.
+#include "lint.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "imagefile.h"
+#include "project.h"
+#include "shadow.h"
+#include "testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vxctest::read_file;
+
+struct Lint {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs vxc-lint with `args` in `cwd`.
+Lint lint(const fs::path& cwd, const std::string& args = "") {
+  const fs::path out = fs::temp_directory_path() / ("vxclint." + std::to_string(::getpid()) + ".out");
+  const fs::path err = fs::temp_directory_path() / ("vxclint." + std::to_string(::getpid()) + ".err");
+  const std::string cmd = "cd '" + cwd.string() + "' && timeout 60 '" VXC_LINT_BINARY "' " + args + " </dev/null >'" +
+                          out.string() + "' 2>'" + err.string() + "'";
+  const int st = std::system(cmd.c_str());
+  Lint r;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.out = read_file(out);
+  r.err = read_file(err);
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+// The base project with the files of one case laid over it.
+void lay_out(const std::string& mistake, const fs::path& dir) {
+  vxctest::copy_fixture("lint_base", dir);
+  if (!mistake.empty()) vxctest::copy_fixture(mistake, dir);
+}
+
+std::map<std::string, fs::file_time_type> listing(const fs::path& dir) {
+  std::map<std::string, fs::file_time_type> m;
+  for (const auto& e : fs::directory_iterator(dir)) m[e.path().filename().string()] = e.last_write_time();
+  return m;
+}
+
+class LintTest : public vxctest::TempDirTest {};
+
+struct Mistake {
+  const char* label;
+  const char* fixture;
+  int status;
+  const char* expected;  // standard error, line by line
+};
+
+const Mistake kMistakes[] = {
+    {"colour_component_out_of_range", "lint_kolor_256", 1,
+     "ekran0.txt:9: error: KOLOR: green 256 is out of range 0..255\n"
+     "ekran0.txt:9: note: the compiler stores green 0\n"},
+    {"condition_with_double_equals", "lint_enable_eqeq", 1,
+     "ekran0.txt:11: error: ENABLE: '==' is not a comparison sign\n"
+     "ekran0.txt:11: note: the compiler reads '=' and then the value '=1' as 0, so the condition compares with 0; "
+     "write a single '='\n"},
+    {"condition_with_greater_or_equal", "lint_enable_ge", 1,
+     "ekran0.txt:11: error: ENABLE: '>=' is not a comparison sign\n"
+     "ekran0.txt:11: note: there is no '>='; write '>' with the value less one\n"},
+    {"condition_without_value", "lint_enable_no_value", 1,
+     "ekran0.txt:11: error: ENABLE: no value after '='\n"
+     "ekran0.txt:11: note: the compiler compares with 0\n"},
+    {"key_found_inside_another_key", "lint_posx", 1,
+     "ekran0.txt:5: error: key 'POSX=' is not 'X=' (parameter 2 of TXT)\n"
+     "ekran0.txt:5: note: the compiler finds 'X=' inside the line and reads X=240\n"},
+    {"number_that_wraps", "lint_x_wrap", 1,
+     "ekran0.txt:5: error: X: 65556 is out of range 0..480\n"
+     "ekran0.txt:5: note: the compiler keeps the low 16 bits of the number and stores 20\n"},
+    {"characters_after_a_number", "lint_x_trailing", 1,
+     "ekran0.txt:5: error: X: ',0' after the number 2 is ignored\n"
+     "ekran0.txt:5: note: the compiler stores 2\n"},
+    {"lines_out_of_order", "lint_key_order", 1,
+     "ekran0.txt:5: error: expected 'X=' (parameter 2 of TXT), found 'Y='\n"
+     "ekran0.txt:5: note: 'Y=' is parameter 3 of TXT; every line has its fixed place\n"
+     "ekran0.txt:6: error: expected 'Y=' (parameter 3 of TXT), found 'X='\n"
+     "ekran0.txt:6: note: 'X=' is parameter 2 of TXT; every line has its fixed place\n"},
+    {"word_in_capitals", "lint_mag_case", 1,
+     "ster0.txt:8: error: MAG: 'LAN' is not one of com, lan\n"
+     "ster0.txt:8: note: did you mean 'lan'? values are compared exactly, letter case and blanks included\n"},
+    {"word_with_trailing_blank", "lint_rownaj_blank", 1,
+     "ekran0.txt:7: error: ROWNAJ: 'do lewej ' is not one of do lewej, do prawej, centralnie\n"
+     "ekran0.txt:7: note: did you mean 'do lewej'? values are compared exactly, letter case and blanks included\n"},
+    {"serial_format_in_capitals", "lint_com_data", 1,
+     "projekt.txt:11: error: COM_DATA: '8N1' is not one of 8n1, 8e1, 8o1\n"
+     "projekt.txt:11: note: did you mean '8n1'? values are compared exactly, letter case and blanks included\n"},
+    {"bitmap_past_the_screen_edge", "lint_edge", 1,
+     "ekran0.txt:17: error: BMP 'Pasek' runs past the right edge of the screen: it spans x=400..599, the screen "
+     "0..479\n"},
+    {"utf8_text", "lint_utf8", 0,
+     "ekran0.txt:4: warning: UTF-8 character '\xC5\x82' is not in the panel's character set, printable ASCII (2 such "
+     "characters on this line)\n"
+     "ekran0.txt:4: note: the panel shows each of its 2 bytes as a character of its own\n"
+     "ekran0.txt:4: note: write 'l'\n"},
+    {"byte_order_mark", "lint_bom", 1,
+     "projekt.txt:1: error: UTF-8 byte-order mark at the start of the file\n"
+     "projekt.txt:1: note: the compiler reads its three bytes as part of line 1; save the file without a BOM\n"},
+    {"register_not_in_list", "lint_register_missing", 1,
+     "ekran0.txt:11: error: ENABLE: 'PALNIKK' is not in rejestry.txt\n"
+     "ekran0.txt:11: note: did you mean 'PALNIK'?\n"},
+    {"register_found_in_a_longer_name", "lint_register_substring", 1,
+     "ekran0.txt:11: error: ENABLE: 'PALNIK' is not a name in rejestry.txt; the compiler takes line 1 of "
+     "rejestry.txt ('PALNIK2;1001;drugi palnik') because it holds 'PALNIK'\n"
+     "ekran0.txt:11: note: 'PALNIK' itself is on line 2, which the compiler never reaches; move it above line 1 or "
+     "rename one of them\n"
+     "rejestry.txt:2: warning: the compiler never finds 'PALNIK' here: line 1 ('PALNIK2;1001;drugi palnik') holds "
+     "the name too and comes first\n"
+     "rejestry.txt:2: note: a name is looked up as any text of a line; move this line up or rename\n"},
+    {"bmp_with_124_byte_header", "lint_bmp_124", 1,
+     "ekran0.txt:20: error: BMP: 'pasek.bmp' has a 124-byte header; the compiler reads only BMP files with the "
+     "40-byte header (BMP3)\n"
+     "ekran0.txt:20: note: ImageMagick writes a 124-byte header unless the output is named with BMP3:\n"
+     "ekran0.txt:20: note: ImageMagick makes it fit: convert pasek.bmp -type TrueColor BMP3:pasek.bmp\n"},
+    {"bmp_of_one_bit", "lint_bmp_depth", 1,
+     "ekran0.txt:20: error: BMP: 'pasek.bmp' has 1 bits per pixel; the panel needs 24\n"
+     "ekran0.txt:20: note: ImageMagick makes it fit: convert pasek.bmp -type TrueColor BMP3:pasek.bmp\n"},
+    {"picture_name_in_other_case", "lint_picture_case", 1,
+     "ekran0.txt:20: error: BMP: picture 'Pasek.bmp' is missing\n"
+     "ekran0.txt:20: note: did you mean 'pasek.bmp'? file names are case-sensitive\n"
+     "pasek.bmp: warning: picture pasek.bmp is not used by any object\n"},
+    // The compiler's own messages about a controller file carry the last
+    // screen's line; here each finding stands at its own file and line, and
+    // what follows from the bad line is told where it shows.
+    {"controller_file_line", "lint_ster_line", 1,
+     "ster0.txt:4: error: SL_DSIZE: '1OO' is not an integer\n"
+     "ster0.txt:7: error: ADR_STATUS: 0 is not a register of this controller (empty)\n"
+     "ster0.txt:7: note: the compiler stops reading ster0.txt here\n"
+     "ekran0.txt:11: error: ENABLE: address 1000 is neither a register (empty) nor a flag (empty) of controller 0\n"
+     "ekran0.txt:11: note: the compiler could not read the controller's file\n"},
+    {"type_in_lower_case", "lint_typ_case", 1,
+     "ekran0.txt:3: error: unknown object type 'txt'\n"
+     "ekran0.txt:3: note: did you mean 'TXT'?\n"
+     "ekran0.txt:3: note: the compiler compiles no further object of this screen\n"},
+    {"block_without_type_line", "lint_block_no_typ", 1,
+     "ekran0.txt:14: error: expected 'TYP=' (the first line of a block), found 'X='\n"
+     "pasek.bmp: warning: picture pasek.bmp is not used by any object\n"},
+    {"blank_line_in_block", "lint_blank_in_block", 1,
+     "ekran0.txt:7: error: blank line inside block 'Napis' takes the place of parameter 4 of TXT (ROWNAJ=)\n"
+     "ekran0.txt:7: note: parameters are positional, one line each: TXT= X= Y= ROWNAJ= FONT= KOLOR= STER= ENABLE=\n"
+     "ekran0.txt:8: error: expected 'FONT=' (parameter 5 of TXT), found 'ROWNAJ='\n"
+     "ekran0.txt:8: note: 'ROWNAJ=' is parameter 4 of TXT; every line has its fixed place\n"
+     "ekran0.txt:9: error: expected 'KOLOR=' (parameter 6 of TXT), found 'FONT='\n"
+     "ekran0.txt:9: note: 'FONT=' is parameter 5 of TXT; every line has its fixed place\n"
+     "ekran0.txt:10: error: expected 'STER=' (parameter 7 of TXT), found 'KOLOR='\n"
+     "ekran0.txt:10: note: 'KOLOR=' is parameter 6 of TXT; every line has its fixed place\n"
+     "ekran0.txt:11: error: expected 'ENABLE=' (parameter 8 of TXT), found 'STER='\n"
+     "ekran0.txt:11: note: 'STER=' is parameter 7 of TXT; every line has its fixed place\n"
+     "ekran0.txt:12: warning: line ignored: TXT has 8 parameters (TXT= X= Y= ROWNAJ= FONT= KOLOR= STER= ENABLE=)\n"},
+    {"comment_line_in_block", "lint_comment_in_block", 1,
+     "ekran0.txt:10: error: comment line inside block 'Napis' takes the place of parameter 7 of TXT (STER=)\n"
+     "ekran0.txt:10: note: parameters are positional, one line each: TXT= X= Y= ROWNAJ= FONT= KOLOR= STER= ENABLE=\n"
+     "ekran0.txt:11: error: expected 'ENABLE=' (parameter 8 of TXT), found 'STER='\n"
+     "ekran0.txt:11: note: 'STER=' is parameter 7 of TXT; every line has its fixed place\n"
+     "ekran0.txt:12: warning: line ignored: TXT has 8 parameters (TXT= X= Y= ROWNAJ= FONT= KOLOR= STER= ENABLE=)\n"},
+    {"block_ends_too_early", "lint_missing_line", 1,
+     "ekran0.txt:21: error: block 'Pasek' (BMP) ends after 6 of its 7 required parameters; missing: STER=\n"},
+    // The screen reader's syntax errors, at the lines where the compiler
+    // reports them, and a text that ends its block.
+    {"screen_syntax", "lint_syntax", 1,
+     "ekran0.txt:23: error: a line starting with a single '/'\n"
+     "ekran0.txt:23: note: comment lines start with '//'\n"
+     "ekran0.txt:24: error: block header '<Bez' has no '>'\n"
+     "ekran0.txt:25: error: '</>' outside a block\n"
+     "ekran0.txt:28: warning: '</>' inside this line ends block 'Druga'; the rest of the line is not read\n"
+     "ekran0.txt:28: error: block 'Druga' (TXT) ends after 0 of its 7 required parameters; missing: TXT= X= Y= "
+     "ROWNAJ= FONT= KOLOR= STER=\n"},
+    {"font_size_rounded", "lint_font", 0,
+     "ekran0.txt:8: warning: FONT: 14 is not a font size (8, 12, 16, 20, 24, 36, 45)\n"
+     "ekran0.txt:8: note: the compiler uses 12\n"},
+    {"controller_that_does_not_exist", "lint_ster_bad", 1,
+     "ekran0.txt:10: error: STER: controller 3 does not exist\n"
+     "ekran0.txt:10: note: the project's controllers are 0..0; 8 is the panel's own area\n"},
+    {"files_nothing_uses", "lint_unused", 0,
+     "ekran1.txt: warning: screen file ekran1.txt is not used: projekt.txt has EKRANY=1\n"
+     "notatki.txt: warning: file notatki.txt is not used by the project (no object names it as a list)\n"
+     "stary.bmp: warning: picture stary.bmp is not used by any object\n"
+     "ster1.txt: warning: controller file ster1.txt is not used: projekt.txt has STER=1\n"},
+};
+
+class LintMistakeTest : public vxctest::TempDirTest, public ::testing::WithParamInterface<Mistake> {};
+
+TEST_P(LintMistakeTest, ReportsTheMistakeAtItsLine) {
+  const Mistake& m = GetParam();
+  lay_out(m.fixture, dir_);
+  const auto before = listing(dir_);
+  const Lint r = lint(dir_);
+  EXPECT_EQ(r.err, m.expected);
+  EXPECT_EQ(r.status, m.status);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(listing(dir_), before) << "the checker writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LintMistakeTest, ::testing::ValuesIn(kMistakes),
+                         [](const auto& i) { return std::string(i.param.label); });
+
+TEST_F(LintTest, LintBaseProjectIsCleanAndCompiles) {
+  lay_out("", dir_);
+  const Lint r = lint(dir_);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(vxctest::run_vxc(dir_).status, 0);
+}
+
+// Every mistake of the table compiles or fails exactly as before: the
+// checker's table holds mistakes the compiler lets through as well as ones it
+// rejects, and the compiler's verdict is not the checker's business.
+TEST_F(LintTest, LintFindsWhatTheCompilerPassesSilently) {
+  for (const char* silent : {"lint_kolor_256", "lint_enable_eqeq", "lint_posx", "lint_x_wrap", "lint_x_trailing",
+                             "lint_edge", "lint_bom", "lint_register_substring"}) {
+    SCOPED_TRACE(silent);
+    const fs::path d = dir_ / silent;
+    fs::create_directory(d);
+    lay_out(silent, d);
+    const vxctest::RunResult c = vxctest::run_vxc(d);
+    EXPECT_EQ(c.status, 0) << "the compiler accepts it";
+    EXPECT_NE(c.out.find("WARNING=0\nERROR=0"), std::string::npos) << "without a word";
+    EXPECT_EQ(lint(d).status, 1) << "the checker does not";
+  }
+}
+
+struct Project {
+  const char* label;
+  const char* dir;  // under tests/fixtures, or "demo" for examples/demo
+  int status;
+  const char* expected;
+};
+
+const Project kProjects[] = {
+    {"demo", "demo", 0, ""},
+    {"empty", "empty", 0, ""},
+    {"screens2", "screens2", 0, ""},
+    {"pictures", "pictures", 0, ""},
+    {"project_11_lines", "project_11_lines", 1,
+     "projekt.txt:11: error: projekt.txt ends after 11 of its 12 lines; 'COM_V=' is missing\n"},
+    {"project_com_v_57600", "project_com_v_57600", 1,
+     "projekt.txt:12: error: COM_V: 57600 is not one of 1200, 2400, 4800, 9600, 19200, 38400\n"},
+    {"controllers3", "controllers3", 1,
+     "ster1.txt:1: error: SL_ADR: 300 is out of range 0..255\n"
+     "ster1.txt:1: note: the compiler keeps the low 8 bits: 44\n"
+     "ster1.txt:4: warning: SL_DSIZE: 5000 is out of range 0..4095\n"
+     "ster1.txt:4: note: the compiler uses 4095\n"
+     "ster1.txt:6: warning: SL_FSIZE: 2000 is out of range 0..1023\n"
+     "ster1.txt:6: note: the compiler uses 1023\n"
+     "ster1.txt:6: warning: the register area 200..4294 and the flag area 100..1122 overlap\n"
+     "ster1.txt:6: note: the compiler cuts the flag area to 100 flags\n"
+     "ster1.txt:9: error: TOUT: 20000 is out of range 0..10000\n"
+     "ster1.txt:9: note: the compiler stores 10000, without a message\n"
+     "ster2.txt:1: error: SL_ADR: -1 is out of range 0..255\n"
+     "ster2.txt:1: note: the compiler keeps the low 8 bits: 255\n"
+     "ster2.txt:6: warning: the register area 0..99 and the flag area 100..115 touch\n"
+     "ster2.txt:9: error: TOUT: -5 is out of range 0..10000\n"},
+};
+
+class LintProjectTest : public vxctest::TempDirTest, public ::testing::WithParamInterface<Project> {};
+
+TEST_P(LintProjectTest, ShowsWhatTheProjectIsMeantToShow) {
+  const Project& p = GetParam();
+  if (std::string(p.dir) == "demo")
+    fs::copy(fs::path(VXC_EXAMPLES) / "demo", dir_, fs::copy_options::recursive);
+  else
+    vxctest::copy_fixture(p.dir, dir_);
+  if (std::string(p.dir) == "pictures") {
+    // The pictures this fixture's compiler test makes.
+    vxctest::magick("duzy", 200, 120, "-seed 7 xc: +noise Random");
+    vxctest::magick("ikona", 16, 16, "xc:white -fill black -draw 'rectangle 2,2 13,13'");
+    for (const char* extra : {"duzy.rgb", "ikona.rgb"}) fs::remove(extra);
+  }
+  const Lint r = lint(dir_);
+  EXPECT_EQ(r.err, p.expected);
+  EXPECT_EQ(r.status, p.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LintProjectTest, ::testing::ValuesIn(kProjects),
+                         [](const auto& i) { return std::string(i.param.label); });
+
+// errors_over_32: a project with 8 controller files of nine lines that hold
+// no key at all; every line is one finding, well past the compiler's 32.
+TEST_F(LintTest, LintReportsEveryLinePastTheCompilersLimit) {
+  vxctest::copy_fixture("errors_over_32", dir_);
+  const Lint r = lint(dir_);
+  std::string expected =
+      "projekt.txt:1: error: expected 'ID=' (line 1 of projekt.txt), found 'ID'\n"
+      "projekt.txt:1: note: the key is 'ID=', with its '='\n"
+      "projekt.txt:2: error: expected 'NAZWA=' (line 2 of projekt.txt), found 'NAZWA'\n"
+      "projekt.txt:2: note: the key is 'NAZWA=', with its '='\n";
+  const char* keys[] = {"SL_ADR=", "SL_DFORMAT=", "SL_DADR=", "SL_DSIZE=", "SL_FADR=",
+                        "SL_FSIZE=", "ADR_STATUS=", "MAG=", "TOUT="};
+  for (int s = 0; s < 8; ++s)
+    for (int l = 0; l < 9; ++l) {
+      const std::string f = "ster" + std::to_string(s) + ".txt";
+      expected += f + ":" + std::to_string(l + 1) + ": error: expected '" + keys[l] + "' (line " +
+                  std::to_string(l + 1) + " of " + f + "), found 'brak'\n";
+    }
+  EXPECT_EQ(r.err, expected);
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(LintTest, LintJsonHoldsTheSameFindings) {
+  lay_out("lint_kolor_256", dir_);
+  vxctest::write_file("notatki.txt", "x\n");
+  const Lint r = lint(dir_, "--format=json");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  const auto doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["tool"], "vxc-lint");
+  EXPECT_EQ(doc["errors"], 1);
+  EXPECT_EQ(doc["warnings"], 1);
+  ASSERT_EQ(doc["findings"].size(), 2u);
+  const auto& f = doc["findings"][0];
+  EXPECT_EQ(f["file"], "ekran0.txt");
+  EXPECT_EQ(f["line"], 9);
+  EXPECT_EQ(f["severity"], "error");
+  EXPECT_EQ(f["check"], "colour");
+  EXPECT_EQ(f["message"], "KOLOR: green 256 is out of range 0..255");
+  EXPECT_EQ(f["notes"], nlohmann::json::array({"the compiler stores green 0"}));
+  EXPECT_EQ(doc["findings"][1]["line"], 0);
+  EXPECT_EQ(doc["findings"][1]["severity"], "warning");
+}
+
+// Texts in project files need not be UTF-8; the document stays valid JSON.
+TEST_F(LintTest, LintJsonSurvivesBytesThatAreNotUtf8) {
+  lay_out("", dir_);
+  std::string ekran = read_file("ekran0.txt");
+  ekran.replace(ekran.find("Palnik pracuje"), 14, "Palnik \xB3\xB9" "czy");
+  vxctest::write_file("ekran0.txt", ekran);
+  const Lint r = lint(dir_, "--format=json");
+  EXPECT_EQ(r.status, 0);
+  const auto doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["findings"][0]["message"],
+            "byte 0xB3 is not in the panel's character set, printable ASCII (2 such characters on this line)");
+}
+
+TEST_F(LintTest, LintWerrorCountsWarnings) {
+  lay_out("lint_font", dir_);
+  EXPECT_EQ(lint(dir_).status, 0);
+  EXPECT_EQ(lint(dir_, "--werror").status, 1);
+}
+
+TEST_F(LintTest, LintCommandLine) {
+  fs::create_directory("p");
+  lay_out("lint_kolor_256", dir_ / "p");
+  Lint r = lint(dir_, "p");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, 32), "p/ekran0.txt:9: error: KOLOR: gr");
+  r = lint(dir_, "--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, 16), "Usage: vxc-lint ");
+  r = lint(dir_, "--version");
+  EXPECT_EQ(r.out, "vxc-lint v7.00 28022025\n");
+  for (const std::string bad : {"--bogus", "--format=xml p", "p p", "nie_ma"}) {
+    SCOPED_TRACE(bad);
+    r = lint(dir_, bad);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, 10), "vxc-lint: ");
+  }
+}
+
+// The compiler's own run places every message at the file and line it was
+// reading, also the parsers' messages about a controller file, which the
+// compiler itself prints with the last screen's line.
+TEST_F(LintTest, ShadowRunPlacesTheCompilersMessages) {
+  lay_out("lint_ster_line", dir_);
+  vxctest::copy_fixture("lint_register_missing", dir_);
+  const ShadowRun run = LINT_Shadow();
+  std::vector<std::string> got;
+  for (const CompilerMessage& m : run.messages)
+    got.push_back(std::string(m.error ? "E " : "W ") + m.file + ":" + std::to_string(m.line) + " " + m.text);
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "E ster0.txt:4 ster0.txt (L=3) - niepoprawny argument 1OO - wymagana liczba calkowita",
+                     "E ster0.txt:7 ster0.txt - niepoprawny adres rejestru 0 ?   0 < ADR < 0",
+                     "E ekran0.txt:11 E0L2->Napis (L=11) - niepoprawny argument PALNIKK - wymagana liczba calkowita",
+                 }));
+  EXPECT_TRUE(run.text_files.count("rejestry.txt"));
+  EXPECT_TRUE(run.pictures.count("pasek.bmp"));
+}
+
+// A message of the compiler that no finding explains is reported as it
+// stands; one that a finding of the same block explains is not repeated.
+TEST_F(LintTest, MergeReportsWhatNoFindingExplains) {
+  LINT_ResetProject();
+  lay_out("", dir_);
+  LINT_Blocks["ekran0.txt"] = {{2, 12}, {13, 22}};
+  Findings f;
+  f.error("ekran0.txt", 5, "number", "X: 'a' is not an integer");
+  ShadowRun run;
+  run.messages = {{true, "ekran0.txt", 9, "explained by line 5"},
+                  {true, "ekran0.txt", 14, "E0L13->Pasek - unexplained"},
+                  {false, "ekran0.txt", 3, "warning explained by an error"},
+                  {true, "nie_ma.txt", 7, "about a file that is not there"}};
+  LINT_Merge(f, run);
+  std::vector<std::string> got;
+  for (const Finding& g : f.all())
+    got.push_back(g.file + ":" + std::to_string(g.line) + " " + g.check + " " + g.message);
+  EXPECT_EQ(got, (std::vector<std::string>{"ekran0.txt:5 number X: 'a' is not an integer",
+                                           "ekran0.txt:14 compiler the compiler reports: E0L13->Pasek - unexplained",
+                                           "nie_ma.txt:0 compiler the compiler reports: about a file that is not there"}));
+  LINT_ResetProject();
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "lint.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "binding/adresmdb.h"
+#include "driver/driver.h"
+#include "project.h"
+#include "shadow.h"
+#include "source/projekt.h"
+#include "source/sterownik.h"
+
+namespace {
+
+// "ekran12.txt" for the stem "ekran": a screen or controller file name.
+bool numbered(const std::string& n, const std::string& stem) {
+  if (n.size() <= stem.size() + 4 || n.compare(0, stem.size(), stem) != 0 ||
+      n.compare(n.size() - 4, 4, ".txt") != 0)
+    return false;
+  return std::all_of(n.begin() + static_cast<long>(stem.size()), n.end() - 4,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Files of the folder that no reference reached.
+void unused(Findings& out) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(".", ec))
+    if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) {
+    const bool txt = n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0;
+    const bool bmp = n.size() > 4 && n.compare(n.size() - 4, 4, ".bmp") == 0;
+    if ((!txt && !bmp) || LINT_Used.count(n)) continue;
+    if (n == REJESTRY_FILE) continue;  // a register list may well hold more than one project uses
+    if (numbered(n, "ekran")) {
+      out.warning(n, 0, "unused", "screen file " + n + " is not used: " + PROJEKT_FILE + " has EKRANY=" +
+                                      std::to_string(MyProjekt.ekrany));
+    } else if (numbered(n, "ster")) {
+      out.warning(n, 0, "unused", "controller file " + n + " is not used: " + PROJEKT_FILE + " has STER=" +
+                                      std::to_string(MyProjekt.sterowniki));
+    } else if (bmp) {
+      out.warning(n, 0, "unused", "picture " + n + " is not used by any object");
+    } else {
+      out.warning(n, 0, "unused", "file " + n + " is not used by the project (no object names it as a list)");
+    }
+  }
+}
+
+// Text files that only the compiler's run read (list files): the checks that
+// need no knowledge of their format.
+void other_text(Findings& out, const std::set<std::string>& opened) {
+  for (const std::string& n : opened) {
+    if (LINT_Used.count(n)) continue;
+    LINT_Used.insert(n);
+    const TextFile& f = LINT_Read(n);
+    if (!f.exists) continue;
+    LINT_TextFile(out, n, f);
+    for (std::size_t i = 0; i < f.lines.size(); ++i) LINT_TextLine(out, n, static_cast<int>(i) + 1, f.lines[i]);
+  }
+}
+
+// A message of the compiler that no finding of the checks explains is
+// reported as the compiler gives it, so that the checker never knows less
+// than the compiler: a finding explains a message when it lies in the same
+// file, in the same block or line, and is at least as grave.
+}  // namespace
+
+void LINT_Merge(Findings& out, const ShadowRun& run) {
+  const std::vector<Finding> own = out.all();
+  for (const CompilerMessage& m : run.messages) {
+    const TextFile& f = LINT_Read(m.file);
+    const int last = std::max<int>(1, static_cast<int>(f.lines.size()));
+    const int line = f.exists ? std::clamp(m.line, 1, last) : 0;
+    int from = line, to = line;
+    for (const auto& b : LINT_Blocks[m.file])
+      if (b.first <= line && line <= b.second) from = b.first, to = b.second;
+    const bool explained = std::any_of(own.begin(), own.end(), [&](const Finding& g) {
+      return g.file == m.file && (g.line == 0 || (from <= g.line && g.line <= to)) &&
+             (!m.error || g.severity == Severity::Error);
+    });
+    if (explained) continue;
+    const std::string text = "the compiler reports: " + m.text;
+    bool again = false;
+    for (const Finding& g : out.all())
+      if (g.file == m.file && g.line == line && g.message == text) again = true;
+    if (again) continue;
+    if (m.error)
+      out.error(m.file, line, "compiler", text);
+    else
+      out.warning(m.file, line, "compiler", text);
+  }
+}
+
+Findings LINT_Run() {
+  LINT_ResetProject();
+  const ShadowRun run = LINT_Shadow();
+  Findings out;
+  LINT_CheckProject(out);
+  LINT_CheckScreens(out);
+  LINT_CheckRegisterList(out);
+  other_text(out, run.text_files);
+  for (const std::string& p : run.pictures) LINT_Used.insert(p);
+  if (run.image_bytes > KOMPIL_PAMIEC - 1)
+    out.error(PROJEKT_FILE, 0, "memory",
+              "the image takes " + std::to_string(run.image_bytes) + " bytes; the panel holds " +
+                  std::to_string(KOMPIL_PAMIEC));
+  unused(out);
+  LINT_Merge(out, run);
+  out.sort();
+  return out;
+}

@@ -1,0 +1,14 @@
+// vxc-lint: checks the panel project in the current folder without writing
+// anything, and reports every finding at its file and line.
+#pragma once
+
+#include "findings.h"
+#include "shadow.h"
+
+// Runs every check; the findings are sorted by file and line.
+Findings LINT_Run();
+
+// Adds every message of the compiler's run that no finding explains, as the
+// compiler gives it: a finding explains a message when it lies in the same
+// file and block (or line, outside blocks), and is at least as grave.
+void LINT_Merge(Findings& out, const ShadowRun& run);

@@ -1,0 +1,81 @@
+// vxc-lint [--format=text|json] [--werror] [DIR]: checks a panel project
+// without writing anything.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "driver/driver.h"
+#include "lint.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: vxc-lint [--format=text|json] [--werror] [DIR]\n"
+    "       vxc-lint --help | --version\n"
+    "\n"
+    "Checks the panel project in DIR (default: the current folder) without\n"
+    "writing anything, and reports each finding on standard error as\n"
+    "  file:line: error|warning: message\n"
+    "followed by 'note:' lines where a hint helps.\n"
+    "\n"
+    "  --format=json  print the findings as one JSON document on standard output\n"
+    "  --werror       warnings count as errors for the exit status\n"
+    "  --help         print this text and exit\n"
+    "  --version      print the version and exit\n"
+    "\n"
+    "Exit status: 0 no error, 1 errors found, 2 wrong command line.\n";
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "vxc-lint: %s\n%s", what.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool json = false, werror = false, options = true, have_dir = false;
+  std::string dir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (options && a == "--") {
+      options = false;
+    } else if (options && (a == "--help" || a == "-h")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (options && a == "--version") {
+      std::printf("vxc-lint %s\n", KOMPIL_WERSJA);
+      return 0;
+    } else if (options && a == "--werror") {
+      werror = true;
+    } else if (options && (a == "--format=json" || a == "--format=text")) {
+      json = a == "--format=json";
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      return usage_error("unknown option '" + a + "'");
+    } else if (have_dir) {
+      return usage_error("more than one folder given");
+    } else {
+      dir = a;
+      have_dir = true;
+    }
+  }
+  std::string prefix;
+  if (have_dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      std::fprintf(stderr, "vxc-lint: '%s' is not a folder\n", dir.c_str());
+      return 2;
+    }
+    std::filesystem::current_path(dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "vxc-lint: cannot enter the folder '%s': %s\n", dir.c_str(), ec.message().c_str());
+      return 2;
+    }
+    prefix = dir.back() == '/' ? dir : dir + "/";
+  }
+  const Findings found = LINT_Run();
+  if (json)
+    LINT_PrintJson(stdout, found, prefix, have_dir ? dir : ".");
+  else
+    LINT_PrintText(stderr, found, prefix);
+  return found.errors() > 0 || (werror && found.warnings() > 0) ? 1 : 0;
+}

@@ -1,0 +1,108 @@
+// Picture files: what the converters need (24 bits a pixel, the 40-byte
+// header, pixels from byte 54, bottom row first) and the object's size.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "project.h"
+#include "values.h"
+
+namespace {
+
+constexpr std::size_t kHeader = 54;
+
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::string fix(const std::string& file) {
+  return "ImageMagick makes it fit: convert " + file + " -type TrueColor BMP3:" + file;
+}
+
+}  // namespace
+
+void LINT_CheckPicture(Findings& out, const std::string& file, int line, const std::string& label,
+                       const std::string& base, int w, int h) {
+  const std::string name = base + ".bmp";
+  LINT_Used.insert(name);
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    Finding& f = out.error(file, line, "picture", label + " picture '" + name + "' is missing");
+    std::vector<std::string> bmps;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
+      const std::string n = e.path().filename().string();
+      std::string ext = n.size() > 4 ? n.substr(n.size() - 4) : "";
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (ext == ".bmp") bmps.push_back(n);
+    }
+    for (const std::string& n : bmps)
+      if (LINT_SameLoosely(n, name)) {
+        f.notes.push_back("did you mean '" + n + "'? file names are case-sensitive");
+        return;
+      }
+    const std::string near = LINT_Nearest(name, bmps);
+    if (!near.empty()) f.notes.push_back("did you mean '" + near + "'?");
+    return;
+  }
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string what = label + " '" + name + "'";
+  if (bytes.size() < kHeader) {
+    out.error(file, line, "picture", what + " is too short for a BMP file").notes.push_back(fix(name));
+    return;
+  }
+  const unsigned char* b = bytes.data();
+  if (b[0] != 'B' || b[1] != 'M') {
+    out.error(file, line, "picture", what + " is not a BMP file").notes.push_back(fix(name));
+    return;
+  }
+  const std::uint32_t header = le32(b + 14), offset = le32(b + 10), compression = le32(b + 30);
+  const auto fw = static_cast<std::int32_t>(le32(b + 18)), fh = static_cast<std::int32_t>(le32(b + 22));
+  const int depth = b[28] | b[29] << 8;
+  // The converter tests the depth first, then the header, as here.
+  if (depth != 24) {
+    out.error(file, line, "picture", what + " has " + std::to_string(depth) + " bits per pixel; the panel needs 24")
+        .notes.push_back(fix(name));
+    return;
+  }
+  if (header != 40) {
+    Finding& f = out.error(file, line, "picture",
+                           what + " has a " + std::to_string(header) +
+                               "-byte header; the compiler reads only BMP files with the 40-byte header (BMP3)");
+    f.notes.push_back("ImageMagick writes a " + std::string(header == 124 ? "124" : "longer") +
+                      "-byte header unless the output is named with BMP3:");
+    f.notes.push_back(fix(name));
+    return;
+  }
+  if (compression != 0) {
+    out.error(file, line, "picture", what + " is compressed; the compiler reads uncompressed pixels only")
+        .notes.push_back(fix(name));
+    return;
+  }
+  if (offset != kHeader) {
+    out.error(file, line, "picture",
+              what + " has its pixels at byte " + std::to_string(offset) + "; the compiler reads them from byte 54")
+        .notes.push_back(fix(name));
+    return;
+  }
+  if (fh < 0) {
+    out.error(file, line, "picture", what + " is stored top row first; the compiler shows it upside down")
+        .notes.push_back(fix(name));
+    return;
+  }
+  if (w > 0 && h > 0 && (fw != w || fh != h)) {
+    out.warning(file, line, "picture-size",
+                what + " is " + std::to_string(fw) + "x" + std::to_string(fh) + " pixels, the object " +
+                    std::to_string(w) + "x" + std::to_string(h))
+        .notes.push_back("the compiler converts the left " + std::to_string(std::min(w, fw)) + " pixels of the bottom " +
+                         std::to_string(std::min(h, fh)) + " rows");
+  }
+  const std::uint64_t rows = static_cast<std::uint64_t>(h > 0 ? std::min(h, fh) : fh);
+  const std::uint64_t rowlen = (static_cast<std::uint64_t>(fw) * 3 + 3) / 4 * 4;
+  if (kHeader + rows * rowlen > bytes.size())
+    out.error(file, line, "picture", what + " ends before its last row of pixels").notes.push_back(fix(name));
+}

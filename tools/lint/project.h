@@ -1,0 +1,74 @@
+// The project as the checker sees it: the folder's files read once, the
+// counts and controller areas as the compiler left them after its own run,
+// and which files the project uses.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "findings.h"
+
+// A text file read the way the compiler reads it: lines of at most 1023
+// characters, a longer one ending the reading.
+struct TextFile {
+  bool exists = false;
+  std::vector<std::string> lines;
+  bool bom = false;       // a UTF-8 byte-order mark before line 1
+  int too_long = 0;       // the line (from 1) the compiler stops at, or 0
+};
+
+// Reads `name` from the current folder once; later calls give the same.
+const TextFile& LINT_Read(const std::string& name);
+
+// The register list rejestry.txt and its look-ups with the compiler's rules.
+struct Lookup {
+  bool found = false;         // the compiler finds an address
+  long address = 0;
+};
+// Looks a register name up as the compiler does (the first line that holds
+// the name anywhere) and reports at `file`:`line` every way the result may
+// differ from what the user meant.
+Lookup LINT_Register(Findings& out, const std::string& file, int line, const std::string& label,
+                     const std::string& name);
+// Checks the lines of rejestry.txt itself.
+void LINT_CheckRegisterList(Findings& out);
+
+// Files the project uses, filled by every check that follows a reference.
+extern std::set<std::string> LINT_Used;
+// Checks projekt.txt and the controller files.
+void LINT_CheckProject(Findings& out);
+// Checks the screen files.
+void LINT_CheckScreens(Findings& out);
+// Checks the picture `base`.bmp named at file:line by an object of w x h
+// (0 when not known).
+void LINT_CheckPicture(Findings& out, const std::string& file, int line, const std::string& label,
+                       const std::string& base, int w, int h);
+// Files of the folder that nothing uses.
+void LINT_CheckUnused(Findings& out);
+// Text files the compiler read that the checks above did not (list files):
+// their byte-order mark, long lines and character set.
+void LINT_CheckOtherText(Findings& out, const std::set<std::string>& opened);
+
+// Block spans of a screen file: [header line, end line] of each block, for
+// placing the compiler's messages.
+extern std::map<std::string, std::vector<std::pair<int, int>>> LINT_Blocks;
+
+// Resets the module state, for a second run in one process.
+void LINT_ResetProject();
+
+// One positional line: `keys` are the keys of the file's or the block's
+// lines in order and `index` is this line's. Reports a key that is not
+// exactly the expected one and gives the value the compiler reads, or
+// nothing when the compiler finds no key. `position(j)` names position j
+// ("line 3 of projekt.txt", "parameter 3 of TXT").
+std::optional<std::string> LINT_KeyLine(Findings& out, const std::string& file, int line, const std::string& text,
+                                        const std::vector<std::string>& keys, std::size_t index,
+                                        const std::function<std::string(std::size_t)>& position);
+// The common check of every text line the compiler reads: its character set.
+void LINT_TextLine(Findings& out, const std::string& file, int line, const std::string& text);
+// The byte-order mark and an over-long line of a file.
+void LINT_TextFile(Findings& out, const std::string& file, const TextFile& f);

@@ -1,0 +1,531 @@
+// Screen files ekran%d.txt: the block syntax of the screen reader, the TYP=
+// line, and every parameter line of a block checked against the row of its
+// type in the compiler's own type table.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/linereader.h"
+#include "binding/adresmdb.h"
+#include "objects/ekran.h"
+#include "objects/obrazy.h"
+#include "objects/scheme.h"
+#include "objects/typy.h"
+#include "project.h"
+#include "source/options.h"
+#include "source/projekt.h"
+#include "source/sterownik.h"
+#include "values.h"
+
+namespace {
+
+// What a parameter line holds, as far as the checker can tell.
+enum class Kind {
+  Unknown,  // a handler the checker does not know: only the key is checked
+  Text, X, Y, W, H, W10, H10, Align, Font, Colour, Controller, Condition, Int16, Address,
+  PictureBmp, PictureIcon, ScreenJump,
+  Target,  // ADR= of an action or key, where a condition may stand instead
+  Action,  // AKCJA= brak, edit, cedit
+  Format,  // FORMAT= of a number field
+};
+
+struct Known {
+  const Obsluga* handler;
+  Kind kind;
+};
+const Known kHandlers[] = {
+    {&PAR_Tekst, Kind::Text},   {&PAR_X, Kind::X},           {&PAR_Y, Kind::Y},
+    {&PAR_W, Kind::W},          {&PAR_H, Kind::H},           {&PAR_W10, Kind::W10},
+    {&PAR_H10, Kind::H10},      {&PAR_Rownaj, Kind::Align},  {&PAR_Font, Kind::Font},
+    {&PAR_Kolor, Kind::Colour}, {&PAR_Ster, Kind::Controller}, {&PAR_Enable, Kind::Condition},
+    {&PAR_Liczba, Kind::Int16}, {&PAR_Adres, Kind::Address}, {&PAR_ObrazBMP, Kind::PictureBmp},
+    {&PAR_ObrazICON, Kind::PictureIcon},
+};
+
+// ORDER LINT HOOKS: rows whose handler is private to its type's module; a
+// type name ending in "*" stands for every type it begins. A row that is
+// neither here nor a common handler gets its key checked, and its value by
+// the compiler's run (see lint.cpp). The action, key, number field and list
+// rows name the lines those types are specified to have.
+struct Hook {
+  const char* type;
+  const char* key;
+  Kind kind;
+};
+const Hook kHooks[] = {
+    {"NAGLOWEK", "L_ICON=", Kind::ScreenJump},
+    {"NAGLOWEK", "P_ICON=", Kind::ScreenJump},
+    {"STATUS_COM", "Y=", Kind::Y},
+    {"AKCJA_*", "ADR=", Kind::Target},
+    {"KLAWISZ_*", "ADR=", Kind::Target},
+    {"VAR16", "AKCJA=", Kind::Action},
+    {"LISTA_*", "AKCJA=", Kind::Action},
+    {"VAR16", "FORMAT=", Kind::Format},
+};
+
+bool type_matches(const char* pattern, const char* type) {
+  const std::size_t n = std::strlen(pattern);
+  if (n > 0 && pattern[n - 1] == '*') return std::strncmp(pattern, type, n - 1) == 0;
+  return std::strcmp(pattern, type) == 0;
+}
+
+Kind kind_of(const TypObiektu& t, const Param& p) {
+  for (const Known& k : kHandlers)
+    if (k.handler == p.obsluga) return k.kind;
+  for (const Hook& h : kHooks)
+    if (p.key && type_matches(h.type, t.nazwa) && std::strcmp(h.key, p.key) == 0) return h.kind;
+  return Kind::Unknown;
+}
+
+bool is_comment(const std::string& l) { return l.size() >= 2 && l[0] == '/' && l[1] == '/'; }
+bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+// The screen reader's header form: "<", a second character neither "/" nor
+// ">", a third not ">".
+bool header_form(const std::string& l) {
+  if (l.empty() || l[0] != '<' || (l.size() > 1 && (l[1] == '/' || l[1] == '>'))) return false;
+  return l.size() < 3 || l[2] != '>';
+}
+bool is_header(const std::string& l) { return !is_comment(l) && header_form(l) && l.find('>') != std::string::npos; }
+
+std::vector<std::string> words_of(const OpcjaSlowo* words, int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(words[i].word);
+  return out;
+}
+
+std::string key_name(const std::string& key) { return key.substr(0, key.size() - 1); }
+
+std::string font_sizes() {
+  std::string list;
+  for (std::int16_t s = 0; s < 100; ++s) {
+    std::int16_t v = s;
+    if (GetFontSize(&v)) list += (list.empty() ? "" : ", ") + std::to_string(s);
+  }
+  return list;
+}
+
+std::string controllers_note() {
+  const int n = MyProjekt.sterowniki;
+  return n == 0 ? "the project has no controllers; " + std::to_string(STER_PANEL) + " is the panel's own area"
+                : "the project's controllers are 0.." + std::to_string(n - 1) + "; " + std::to_string(STER_PANEL) +
+                      " is the panel's own area";
+}
+
+// The object being read: what the edge and picture checks need.
+struct State {
+  long x = -1, y = -1, w = -1, h = -1;
+  int ster = -1;
+  int w_line = 0, h_line = 0;
+  std::string x_text, y_text;
+};
+
+class Screen {
+ public:
+  Screen(Findings& out, std::string file, int number) : out_(out), file_(std::move(file)), number_(number) {}
+  void check();
+
+ private:
+  void block(const std::vector<std::string>& lines, std::size_t header, std::size_t end, bool closed);
+  void value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s);
+  void condition(int nr, const std::string& v);
+  bool area(int nr, const std::string& label, int controller, long address);
+  void edges(const TypObiektu& t, const std::string& name, const State& s);
+
+  Findings& out_;
+  std::string file_;
+  int number_;
+};
+
+void Screen::check() {
+  LINT_Used.insert(file_);
+  const TextFile& f = LINT_Read(file_);
+  if (!f.exists) {
+    out_.error(file_, 0, "file",
+               "the screen file " + file_ + " is missing (" + PROJEKT_FILE + " has EKRANY=" +
+                   std::to_string(MyProjekt.ekrany) + ")");
+    return;
+  }
+  LINT_TextFile(out_, file_, f);
+  const auto& lines = f.lines;
+  int blocks = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    const int nr = static_cast<int>(i) + 1;
+    if (is_comment(l)) continue;
+    LINT_TextLine(out_, file_, nr, l);
+    if (!l.empty() && l[0] == '/') {
+      out_.error(file_, nr, "syntax", "a line starting with a single '/'")
+          .notes.push_back("comment lines start with '//'");
+      continue;
+    }
+    if (is_header(l)) {
+      std::size_t end = i + 1;
+      while (end < lines.size() && lines[end].find("</>") == std::string::npos) ++end;
+      // The compiler reads the line after a header as the type line whatever
+      // it holds, so an empty block is an unknown type to it.
+      if (end == i + 1 && end < lines.size())
+        out_.error(file_, nr, "block-start", "block '" + l.substr(1, l.find('>') - 1) + "' is empty")
+            .notes.push_back("its first line must be TYP=; the compiler compiles no further object of this screen");
+      ++blocks;
+      if (blocks > MAX_OBJ)
+        out_.warning(file_, nr, "too-many", "a screen holds at most " + std::to_string(MAX_OBJ) +
+                                                " objects; the compiler skips this block");
+      block(lines, i, end, end < lines.size());
+      LINT_Blocks[file_].push_back({nr, static_cast<int>(std::min(end + 1, lines.size()))});
+      i = end;
+      continue;
+    }
+    if (header_form(l)) {
+      out_.error(file_, nr, "syntax", "block header " + LINT_Quote(l) + " has no '>'");
+    } else if (l.find("</>") != std::string::npos) {
+      out_.error(file_, nr, "syntax", "'</>' outside a block");
+    } else if (!blank(l)) {
+      Finding& w = out_.warning(file_, nr, "outside", "line outside a block is ignored");
+      if (l[0] == '<') w.notes.push_back("a block name has at least two characters");
+    }
+  }
+  if (blocks == 0) out_.error(file_, static_cast<int>(lines.size()), "no-blocks", "the screen has no object blocks");
+}
+
+void Screen::block(const std::vector<std::string>& lines, std::size_t header, std::size_t end, bool closed) {
+  const std::string& head = lines[header];
+  const int head_nr = static_cast<int>(header) + 1;
+  const std::size_t gt = head.find('>');
+  const std::string name = head.substr(1, gt - 1);
+  if (!blank(head.substr(gt + 1))) out_.warning(file_, head_nr, "header", "text after '>' is ignored");
+  char object[LINE_BUF + 32];
+  std::snprintf(object, sizeof object, "E%dL%d->%s", number_, head_nr, name.c_str());
+  if (std::strlen(object) > 31)
+    out_.error(file_, head_nr, "name",
+               "object name '" + std::string(object) + "' has " + std::to_string(std::strlen(object)) +
+                   " characters; the compiler takes at most 31")
+        .notes.push_back("the name is E<screen>L<line>-> and the block name; shorten the block name");
+  if (!closed) out_.error(file_, head_nr, "syntax", "block '" + name + "' has no '</>'");
+  if (closed && lines[end].find_first_not_of(" \t") != lines[end].find("</>"))
+    out_.warning(file_, static_cast<int>(end) + 1, "syntax",
+                 "'</>' inside this line ends block '" + name + "'; the rest of the line is not read");
+  for (std::size_t i = header + 1; i < end; ++i)
+    if (is_header(lines[i]))
+      out_.error(file_, static_cast<int>(i) + 1, "syntax",
+                 "block header inside block '" + name + "' (line " + std::to_string(head_nr) + "), which has no '</>' before it");
+
+  // The type line.
+  const std::size_t typ_at = header + 1;
+  if (typ_at >= lines.size()) return;
+  const int typ_nr = static_cast<int>(typ_at) + 1;
+  const std::string& typ_line = lines[typ_at];
+  if (typ_at == end) return;  // reported as an empty block
+  LINT_TextLine(out_, file_, typ_nr, typ_line);
+  if (blank(typ_line) || is_comment(typ_line)) {
+    out_.error(file_, typ_nr, "block-start",
+               "the first line of block '" + name + "' must be TYP=, found " +
+                   (blank(typ_line) ? std::string("a blank line") : "a comment"));
+    return;
+  }
+  const auto typ_value = LINT_KeyLine(out_, file_, typ_nr, typ_line, {"TYP="}, 0,
+                                      [](std::size_t) { return std::string("the first line of a block"); });
+  if (!typ_value) return;
+  const std::string type = typ_value->substr(0, 32);
+  const TypObiektu* t = OBIEKT_Typ(type.c_str());
+  if (!t) {
+    Finding& f = out_.error(file_, typ_nr, "type", "unknown object type " + LINT_Quote(type));
+    std::vector<std::string> names;
+    for (const TypObiektu& r : TYPY_OBIEKTOW) names.push_back(r.nazwa);
+    std::string hint;
+    for (const std::string& n : names)
+      if (LINT_SameLoosely(type, n)) hint = n;
+    if (hint.empty()) hint = LINT_Nearest(type, names);
+    if (!hint.empty()) f.notes.push_back("did you mean '" + hint + "'?");
+    f.notes.push_back("the compiler compiles no further object of this screen");
+    return;
+  }
+  if (!t->def) {
+    out_.error(file_, typ_nr, "type", "object type " + type + " is not supported by this version of vxc");
+    return;
+  }
+  const ObiektDef& def = *t->def;
+  const int required = def.wymagane_trybu ? def.wymagane_trybu(t->kod) : def.wymagane;
+  std::vector<std::string> keys;
+  for (int j = 0; j < def.liczba; ++j)
+    keys.push_back(def.params[j].key ? def.params[j].key
+                                     : def.klucz_trybu ? def.klucz_trybu(t->kod) : "");
+  const std::string tname = t->nazwa;
+  const auto position = [&](std::size_t j) { return "parameter " + std::to_string(j + 1) + " of " + tname; };
+  std::string order;
+  for (const std::string& k : keys) order += (order.empty() ? "" : " ") + (k.empty() ? std::string("?") : k);
+
+  State s;
+  std::size_t count = 0;
+  for (std::size_t i = typ_at + 1; i < end; ++i, ++count) {
+    const std::string& l = lines[i];
+    const int nr = static_cast<int>(i) + 1;
+    if (count >= static_cast<std::size_t>(def.liczba)) {
+      LINT_TextLine(out_, file_, nr, l);
+      if (!blank(l))
+        out_.warning(file_, nr, "extra-line",
+                     "line ignored: " + tname + " has " + std::to_string(def.liczba) + " parameters (" + order + ")");
+      continue;
+    }
+    const Param& p = def.params[count];
+    const Kind kind = kind_of(*t, p);
+    const std::string& key = keys[count];
+    if (blank(l) || is_comment(l)) {
+      const std::string what = blank(l) ? "blank line" : "comment line";
+      if (kind == Kind::Condition && blank(l)) {
+        out_.warning(file_, nr, "blank-line", what + " inside block '" + name + "' where the optional " + key +
+                                                  " may stand");
+      } else {
+        out_.error(file_, nr, "blank-line",
+                   what + " inside block '" + name + "' takes the place of " + position(count) + " (" +
+                       (key.empty() ? std::string("?") : key) + ")")
+            .notes.push_back("parameters are positional, one line each: " + order);
+      }
+      continue;
+    }
+    LINT_TextLine(out_, file_, nr, l);
+    if (key.empty()) continue;  // a key set by the type code that its module does not tell
+    if (kind == Kind::Condition && l.find(key) == std::string::npos) {
+      // The scheme lets the next object's address line, or a single
+      // character, stand where an optional condition may.
+      if (l.find("ADR=") != std::string::npos || l.size() <= 1) {
+        out_.warning(file_, nr, "extra-line", "line ignored where the optional " + key + " may stand");
+        continue;
+      }
+    }
+    if (kind == Kind::Target && l.compare(0, 7, "ENABLE=") == 0) {
+      condition(nr, l.substr(7));  // the condition in place of the target
+      continue;
+    }
+    const auto v = LINT_KeyLine(out_, file_, nr, l, keys, count, position);
+    if (!v) continue;
+    value(p, kind, nr, key, *v, s);
+  }
+  if (count < static_cast<std::size_t>(required)) {
+    std::string missing;
+    for (std::size_t j = count; j < static_cast<std::size_t>(required); ++j) missing += " " + keys[j];
+    out_.error(file_, static_cast<int>(std::min(end + 1, lines.size())), "missing-line",
+               "block '" + name + "' (" + tname + ") ends after " + std::to_string(count) + " of its " +
+                   std::to_string(required) + " required parameters; missing:" + missing);
+  }
+  edges(*t, name, s);
+}
+
+void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s) {
+  const Place at{out_, file_, nr, key_name(key)};
+  switch (kind) {
+    case Kind::Unknown:
+      break;
+    case Kind::Text:
+      if (v.size() > static_cast<std::size_t>(p.arg))
+        out_.warning(file_, nr, "length",
+                     at.label() + " " + std::to_string(v.size()) + " characters; the compiler keeps the first " +
+                         std::to_string(p.arg));
+      break;
+    case Kind::X:
+      if (auto n = LINT_Int(at, v, 0, EKRAN_W)) s.x = static_cast<long>(*n);
+      break;
+    case Kind::Y:
+      if (auto n = LINT_Int(at, v, 0, EKRAN_H)) s.y = static_cast<long>(*n);
+      break;
+    case Kind::W:
+    case Kind::W10:
+      if (auto n = LINT_Int(at, v, kind == Kind::W ? 1 : SCHEME_MIN_WH, EKRAN_W)) s.w = static_cast<long>(*n);
+      s.w_line = nr;
+      break;
+    case Kind::H:
+    case Kind::H10:
+      if (auto n = LINT_Int(at, v, kind == Kind::H ? 1 : SCHEME_MIN_WH, EKRAN_H)) s.h = static_cast<long>(*n);
+      s.h_line = nr;
+      break;
+    case Kind::Align:
+      LINT_Word(at, v, words_of(SLOWA_WYROWNANIE, 3));
+      break;
+    case Kind::Font:
+      if (auto n = LINT_Int(at, v, -32768, 32767)) {
+        std::int16_t size = static_cast<std::int16_t>(*n);
+        if (!GetFontSize(&size))
+          out_.warning(file_, nr, "font", at.label() + " " + std::to_string(*n) + " is not a font size (" + font_sizes() + ")")
+              .notes.push_back("the compiler uses " + std::to_string(size));
+      }
+      break;
+    case Kind::Colour:
+      LINT_Colour(at, v);
+      break;
+    case Kind::Controller:
+      if (auto n = LINT_Int(at, v, -32768, 32767)) {
+        if (!SCHEME_SterownikOk(static_cast<std::int16_t>(*n))) {
+          out_.error(file_, nr, "controller", at.label() + " controller " + std::to_string(*n) + " does not exist")
+              .notes.push_back(controllers_note());
+        } else {
+          s.ster = static_cast<int>(*n);
+        }
+      }
+      break;
+    case Kind::Condition:
+      condition(nr, v);
+      break;
+    case Kind::Int16:
+      LINT_Int(at, v, -32768, 32767);
+      break;
+    case Kind::Action:
+      LINT_Word(at, v, words_of(SLOWA_AKCJA, 3));
+      break;
+    case Kind::Format: {
+      std::vector<std::string> words;
+      for (const FormatVar16& f : FORMAT_VAR16_TAB) words.push_back(f.word);
+      LINT_Word(at, v, words, Severity::Error, "fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1");
+      break;
+    }
+    case Kind::Target:
+    case Kind::Address: {
+      long a = -1;
+      if (ADRMDB_Liczba(v.c_str())) {
+        if (auto n = LINT_Int(at, v, 0, 65535)) a = static_cast<long>(*n);
+      } else {
+        const Lookup r = LINT_Register(out_, file_, nr, at.label(), v);
+        if (r.found) a = r.address;
+      }
+      if (a >= 0 && s.ster >= 0) area(nr, at.label(), s.ster, a);
+      break;
+    }
+    case Kind::PictureBmp:
+    case Kind::PictureIcon: {
+      std::string base = v;
+      if (base.size() > static_cast<std::size_t>(OBRAZ_NAZWA_MAX)) {
+        out_.warning(file_, nr, "length",
+                     at.label() + " " + std::to_string(base.size()) + " characters; the compiler keeps the first " +
+                         std::to_string(OBRAZ_NAZWA_MAX));
+        base.resize(OBRAZ_NAZWA_MAX);
+      }
+      LINT_CheckPicture(out_, file_, nr, at.label(), base, static_cast<int>(s.w), static_cast<int>(s.h));
+      break;
+    }
+    case Kind::ScreenJump:
+      if (auto n = LINT_Int(at, v, -32768, 32767)) {
+        if (*n != -1 && (*n < 0 || *n >= MyProjekt.ekrany))
+          out_.warning(file_, nr, "screen",
+                       at.label() + " screen " + std::to_string(*n) + " does not exist (" + PROJEKT_FILE +
+                           " has EKRANY=" + std::to_string(MyProjekt.ekrany) + ")")
+              .notes.push_back("the compiler jumps to screen 0; -1 means no icon");
+      }
+      break;
+  }
+}
+
+bool Screen::area(int nr, const std::string& label, int c, long a) {
+  if (c < 0 || c >= STER_TAB) return true;
+  const MySterownikRec& s = MySterownikTab[c];
+  if (STER_Rejestr(s, static_cast<int>(a)) || STER_Flaga(s, static_cast<int>(a))) return true;
+  auto span = [](int start, int size) {
+    return size == 0 ? std::string("empty") : std::to_string(start) + ".." + std::to_string(start + size - 1);
+  };
+  Finding& f = out_.error(file_, nr, "address",
+                          label + " address " + std::to_string(a) + " is neither a register (" +
+                              span(s.sl_dadr, s.sl_dsize) + ") nor a flag (" + span(s.sl_fadr, s.sl_fsize) +
+                              ") of controller " + std::to_string(c));
+  if (c < MyProjekt.sterowniki && s.sl_dsize == 0 && s.sl_fsize == 0)
+    f.notes.push_back("the compiler could not read the controller's file");
+  return false;
+}
+
+void Screen::condition(int nr, const std::string& v) {
+  const std::string label = "ENABLE:";
+  const std::size_t comma = v.find(',');
+  if (comma == std::string::npos) {
+    out_.error(file_, nr, "condition", label + " no ',' after the controller number")
+        .notes.push_back("a condition is ENABLE=controller,register=value");
+    return;
+  }
+  int controller = -1;
+  {
+    const Place at{out_, file_, nr, "ENABLE", "controller"};
+    if (auto n = LINT_Int(at, v.substr(0, comma), -32768, 32767)) {
+      if (SCHEME_SterownikOk(static_cast<std::int16_t>(*n)))
+        controller = static_cast<int>(*n);
+      else
+        out_.error(file_, nr, "controller", label + " controller " + std::to_string(*n) + " does not exist")
+            .notes.push_back(controllers_note());
+    }
+  }
+  const std::string rest = v.substr(comma + 1);
+  std::vector<std::size_t> signs;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (std::strchr("=!<>", rest[i])) signs.push_back(i);
+  std::size_t sign;
+  if (signs.empty()) {
+    sign = rest.find(';');
+    if (sign == std::string::npos) {
+      out_.error(file_, nr, "condition", label + " no comparison sign (=, !, <, >) after the register");
+      return;
+    }
+    out_.warning(file_, nr, "condition", label + " ';' is read as '='").notes.push_back("write '='");
+  } else if (signs.size() > 1) {
+    const std::string two = rest.substr(signs[0], 2);
+    Finding& f = out_.error(file_, nr, "condition", "");
+    if (signs[1] == signs[0] + 1) {
+      f.message = label + " '" + two + "' is not a comparison sign";
+      if (two == "==")
+        f.notes.push_back("the compiler reads '=' and then the value '" + rest.substr(signs[1]) +
+                          "' as 0, so the condition compares with 0; write a single '='");
+      else if (two == "!=")
+        f.notes.push_back("the compiler takes the '=' and looks up the register '" + rest.substr(0, signs[1]) +
+                          "'; write '!' alone: " + rest.substr(0, signs[0]) + "!" + rest.substr(signs[1] + 1));
+      else if (two == ">=" || two == "=>")
+        f.notes.push_back("there is no '>='; write '>' with the value less one");
+      else if (two == "<=" || two == "=<")
+        f.notes.push_back("there is no '<='; write '<' with the value plus one");
+      else
+        f.notes.push_back("use one of =, !, <, >");
+    } else {
+      f.message = label + " more than one comparison sign in " + LINT_Quote(rest);
+    }
+    return;
+  } else {
+    sign = signs[0];
+  }
+  const std::string reg = rest.substr(0, sign), val = rest.substr(sign + 1);
+  if (val.empty()) {
+    out_.error(file_, nr, "condition", label + " no value after '" + rest.substr(sign, 1) + "'")
+        .notes.push_back("the compiler compares with 0");
+  } else {
+    LINT_Int(Place{out_, file_, nr, "ENABLE", "value"}, val, -32768, 32767);
+  }
+  long a = -1;
+  if (reg.empty()) {
+    out_.error(file_, nr, "condition", label + " no register before '" + rest.substr(sign, 1) + "'")
+        .notes.push_back("the compiler uses address 0");
+  } else if (ADRMDB_Liczba(reg.c_str())) {
+    if (auto n = LINT_Int(Place{out_, file_, nr, "ENABLE", "address"}, reg, 0, 65535)) a = static_cast<long>(*n);
+  } else {
+    const Lookup r = LINT_Register(out_, file_, nr, label, reg);
+    if (r.found) a = r.address;
+  }
+  if (a >= 0 && controller >= 0) area(nr, label, controller, a);
+}
+
+void Screen::edges(const TypObiektu& t, const std::string& name, const State& s) {
+  const std::string what = std::string(t.nazwa) + " '" + name + "'";
+  if (s.x >= 0 && s.w > 0 && s.w_line) {
+    // X and Y are the object's top left corner; ROWNAJ= places what the
+    // object shows inside its own W x H.
+    if (s.x + s.w > EKRAN_W)
+      out_.error(file_, s.w_line, "edge",
+                 what + " runs past the right edge of the screen: it spans x=" + std::to_string(s.x) + ".." +
+                     std::to_string(s.x + s.w - 1) + ", the screen 0.." + std::to_string(EKRAN_W - 1));
+  }
+  if (s.y >= 0 && s.h > 0 && s.h_line && s.y + s.h > EKRAN_H)
+    out_.error(file_, s.h_line, "edge",
+               what + " runs past the bottom edge of the screen: it spans y=" + std::to_string(s.y) + ".." +
+                   std::to_string(s.y + s.h - 1) + ", the screen 0.." + std::to_string(EKRAN_H - 1));
+}
+
+}  // namespace
+
+void LINT_CheckScreens(Findings& out) {
+  for (int i = 0; i < MyProjekt.ekrany && i < PROJEKT_MAX_EKRANOW; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ekran%d.txt", i);
+    Screen(out, name, i).check();
+  }
+}

@@ -1,0 +1,262 @@
+#include "values.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "source/params.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The characters the compiler's integer check lets through besides digits:
+// every byte whose code, as a signed byte, is at most that of "-".
+bool compiler_allows(char c) { return is_digit(c) || static_cast<signed char>(c) <= '-'; }
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string squeeze(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (!is_blank(c)) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string range_text(long long lo, long long hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
+
+}  // namespace
+
+std::string LINT_Quote(const std::string& text) {
+  std::string out = "'";
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out + "'";
+}
+
+std::optional<long long> LINT_Int(const Place& at, const std::string& value, long long lo, long long hi,
+                                  Severity range, const std::string& range_note, std::int16_t* stored_to) {
+  const std::string k = at.label();
+  const bool accepted = std::all_of(value.begin(), value.end(), compiler_allows);
+  if (accepted && stored_to) *stored_to = PARAM_Atoi16(value.c_str());
+  if (!accepted) {
+    at.out.error(at.file, at.line, "number", k + " " + LINT_Quote(value) + " is not an integer");
+    return std::nullopt;
+  }
+  std::size_t i = 0;
+  while (i < value.size() && std::isspace(static_cast<unsigned char>(value[i]))) ++i;
+  const std::size_t sign = i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+  const std::size_t digits = i;
+  long long exact = 0;
+  bool huge = false;
+  while (i < value.size() && is_digit(value[i])) {
+    exact = exact * 10 + (value[i++] - '0');
+    if (exact > 1000000000000LL) huge = true, exact = 1000000000000LL;
+  }
+  if (negative) exact = -exact;
+  const std::int16_t stored = PARAM_Atoi16(value.c_str());
+  if (i == digits) {
+    at.out.error(at.file, at.line, "number", k + " no number" + (value.empty() ? "" : " in " + LINT_Quote(value)))
+        .notes.push_back("the compiler stores 0");
+    return std::nullopt;
+  }
+  const std::string rest = value.substr(i);
+  const bool blanks_only = std::all_of(rest.begin(), rest.end(), is_blank);
+  const std::string written = value.substr(sign, i - sign);
+  if (!rest.empty() && !blanks_only) {
+    at.out.error(at.file, at.line, "number",
+                 k + " " + LINT_Quote(rest) + " after the number " + written + " is ignored")
+        .notes.push_back("the compiler stores " + std::to_string(stored));
+    return std::nullopt;
+  }
+  if (!rest.empty())
+    at.out.warning(at.file, at.line, "number", k + " blank after the number " + written);
+  // A field of 16 bits holds the value as written when its low 16 bits, read
+  // signed or unsigned, give it back.
+  const bool kept = !huge && (exact == stored || exact == static_cast<std::uint16_t>(stored));
+  if (exact < lo || exact > hi || huge) {
+    Finding& f = kept ? (range == Severity::Error ? at.out.error(at.file, at.line, "range", "")
+                                                  : at.out.warning(at.file, at.line, "range", ""))
+                      : at.out.error(at.file, at.line, "range", "");
+    f.message = k + " " + (huge ? std::string(negative ? "-" : "") + "a number of 13 digits or more" : written) +
+                " is out of range " + range_text(lo, hi);
+    if (!kept)
+      f.notes.push_back("the compiler keeps the low 16 bits of the number and stores " + std::to_string(stored));
+    else if (!range_note.empty())
+      f.notes.push_back(range_note);
+    return std::nullopt;
+  }
+  return exact;
+}
+
+bool LINT_Colour(const Place& at, const std::string& value) {
+  static const char* const kNames[] = {"red", "green", "blue"};
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    parts.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() < 3) {
+    at.out.error(at.file, at.line, "colour", at.label() + " " + LINT_Quote(value) + " is not a colour red,green,blue")
+        .notes.push_back("write three numbers 0..255 separated by commas, e.g. " + at.key + "=255,128,0");
+    return false;
+  }
+  bool ok = true;
+  if (parts.size() > 3) {
+    std::string extra = value.substr(value.find(',', value.find(',', value.find(',') + 1) + 1));
+    at.out.error(at.file, at.line, "colour", at.label() + " " + LINT_Quote(extra) + " after the blue component is ignored");
+    ok = false;
+  }
+  for (int c = 0; c < 3; ++c) {
+    Findings scratch;
+    Place one{scratch, at.file, at.line, at.key, kNames[c]};
+    const auto v = LINT_Int(one, parts[c], 0, 255);
+    // The compiler stores a component above 255 (after keeping its low 16
+    // bits) as 0, without a message.
+    const auto low = static_cast<std::uint16_t>(PARAM_Atoi16(parts[c].c_str()));
+    for (Finding f : scratch.all()) {
+      f.check = "colour";
+      if (v || f.message.find("out of range") != std::string::npos)
+        f.notes = {"the compiler stores " + std::string(kNames[c]) + " " + std::to_string(low > 255 ? 0 : low)};
+      if (f.severity == Severity::Error) ok = false;
+      at.out.add(f);
+    }
+    if (!v) ok = false;
+  }
+  return ok;
+}
+
+int LINT_Word(const Place& at, const std::string& value, const std::vector<std::string>& words, Severity severity,
+              const std::string& words_text) {
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (value == words[i]) return static_cast<int>(i);
+  std::string list = words_text;
+  if (list.empty())
+    for (const std::string& w : words) list += (list.empty() ? "" : ", ") + w;
+  Finding& f = severity == Severity::Error
+                   ? at.out.error(at.file, at.line, "word", "")
+                   : at.out.warning(at.file, at.line, "word", "");
+  f.message = at.label() + " " + LINT_Quote(value) + " is not one of " + list;
+  for (const std::string& w : words)
+    if (LINT_SameLoosely(value, w)) {
+      f.notes.push_back("did you mean '" + w + "'? values are compared exactly, letter case and blanks included");
+      return -1;
+    }
+  const std::string near = LINT_Nearest(value, words);
+  if (!near.empty()) f.notes.push_back("did you mean '" + near + "'?");
+  return -1;
+}
+
+int LINT_Distance(const std::string& a, const std::string& b) {
+  std::vector<int> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    int diag = row[0];
+    row[0] = static_cast<int>(i);
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const int up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string LINT_Nearest(const std::string& word, const std::vector<std::string>& candidates) {
+  std::string best;
+  int best_d = 1 << 30;
+  const std::string w = lower(word);
+  for (const std::string& c : candidates) {
+    const int d = LINT_Distance(w, lower(c));
+    if (d < best_d) best_d = d, best = c;
+  }
+  // At most a third of the word mistyped, and never more than three letters.
+  const int limit = std::min<int>(3, std::max<int>(1, static_cast<int>(std::max(word.size(), best.size())) / 3));
+  return best_d <= limit ? best : std::string();
+}
+
+bool LINT_SameLoosely(const std::string& a, const std::string& b) { return a != b && squeeze(a) == squeeze(b); }
+
+std::string LINT_LeadingKey(const std::string& line) {
+  std::size_t i = 0;
+  while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_')) ++i;
+  return i > 0 && i < line.size() && line[i] == '=' ? line.substr(0, i + 1) : std::string();
+}
+
+namespace {
+
+// Polish letters as UTF-8, and what to write instead.
+struct Letter {
+  const char* utf8;
+  const char* ascii;
+};
+constexpr Letter kPolish[] = {
+    {"\xC4\x85", "a"}, {"\xC4\x87", "c"}, {"\xC4\x99", "e"}, {"\xC5\x82", "l"}, {"\xC5\x84", "n"},
+    {"\xC3\xB3", "o"}, {"\xC5\x9B", "s"}, {"\xC5\xBA", "z"}, {"\xC5\xBC", "z"}, {"\xC4\x84", "A"},
+    {"\xC4\x86", "C"}, {"\xC4\x98", "E"}, {"\xC5\x81", "L"}, {"\xC5\x83", "N"}, {"\xC3\x93", "O"},
+    {"\xC5\x9A", "S"}, {"\xC5\xB9", "Z"}, {"\xC5\xBB", "Z"},
+};
+
+// Length of a valid UTF-8 sequence of two or more bytes at s[i], or 0.
+std::size_t utf8_length(const std::string& s, std::size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const std::size_t n = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+}  // namespace
+
+void LINT_Charset(Findings& out, const std::string& file, int line, const std::string& text) {
+  std::size_t first = std::string::npos, first_len = 1;
+  int count = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = utf8_length(text, i);
+    if (first == std::string::npos) first = i, first_len = n ? n : 1;
+    ++count;
+    i += n ? n : 1;
+  }
+  if (first == std::string::npos) return;
+  const auto c = static_cast<unsigned char>(text[first]);
+  char code[16];
+  std::string what;
+  if (first_len > 1) {
+    what = "UTF-8 character '" + text.substr(first, first_len) + "'";
+  } else if (c == '\t') {
+    what = "tab character";
+  } else {
+    std::snprintf(code, sizeof code, "0x%02X", c);
+    what = std::string("byte ") + code;
+  }
+  Finding& f = out.warning(file, line, "charset",
+                           what + " is not in the panel's character set, printable ASCII" +
+                               (count > 1 ? " (" + std::to_string(count) + " such characters on this line)" : ""));
+  if (first_len > 1) {
+    f.notes.push_back("the panel shows each of its " + std::to_string(first_len) + " bytes as a character of its own");
+    for (const Letter& l : kPolish)
+      if (text.compare(first, first_len, l.utf8) == 0) f.notes.push_back(std::string("write '") + l.ascii + "'");
+  }
+}
