@@ -1,6 +1,8 @@
 #include "binding/adresmdb.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,48 +31,134 @@ struct Wynik {
 
 enum class Lista : std::uint8_t { Nieczytana, BrakPliku, Wczytana };
 
+// The register list of the pass, read once at its first lookup: the text of
+// every line in one buffer, each line ended by a zero byte.
+//
+// A name may stand anywhere in a line, so an exact-name table cannot answer
+// a lookup. Lines are grouped into blocks of about kBlok bytes, and a filter
+// remembers which blocks hold which three-character pieces: bit b of row r
+// is set when block b holds a piece whose hash is r. A line can contain the
+// name only if its block holds every piece of the name, so a lookup ANDs the
+// name's rows and searches only the blocks left, in file order; the first
+// line found is the one a search of the whole file would find. A name shorter
+// than a piece is searched line by line.
+constexpr std::size_t kBlok = 1024;   // bytes of text a block of lines at least holds
+constexpr int kKawalek = 3;           // characters of a piece
+constexpr int kWierszeBity = 11;
+constexpr std::size_t kWiersze = std::size_t{1} << kWierszeBity;  // rows of the filter
+
 Lista stan = Lista::Nieczytana;
-std::vector<std::string> linie;                   // the register list of this pass
+std::vector<char> tekst;                          // the lines, each ended by '\0'
+std::vector<std::uint32_t> linia;                 // start of each line in tekst
+std::vector<std::uint32_t> blok;                  // first line of each block, then the line count
+std::vector<std::uint64_t> filtr;                 // kWiersze rows of `slowa` words
+std::size_t slowa = 0;                            // words of a row: one bit a block
 std::unordered_map<std::string, Wynik> wyniki;    // outcomes of this pass, by name
 
+std::uint32_t kawalek(const char* p) {
+  const std::uint32_t v = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8 |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16;
+  return (v * 0x9E3779B1u) >> (32 - kWierszeBity);
+}
+
+void zbuduj_filtr() {
+  const std::size_t bloki = blok.size() - 1;
+  slowa = (bloki + 63) / 64;
+  filtr.assign(kWiersze * slowa, 0);
+  // 64 blocks at a time: their bits gather in one small table, then go to
+  // their rows one word each.
+  static std::uint64_t grupa[kWiersze];
+  for (std::size_t g = 0; g < slowa; ++g) {
+    std::memset(grupa, 0, sizeof grupa);
+    const std::size_t koniec = std::min(bloki, (g + 1) * 64);
+    for (std::size_t b = g * 64; b < koniec; ++b) {
+      const std::uint64_t bit = std::uint64_t{1} << (b % 64);
+      for (std::uint32_t l = blok[b]; l < blok[b + 1]; ++l) {
+        const char* p = tekst.data() + linia[l];
+        const char* end = tekst.data() + linia[l + 1] - 1;  // the line's zero byte
+        for (; end - p >= kKawalek; ++p) grupa[kawalek(p)] |= bit;
+      }
+    }
+    for (std::size_t r = 0; r < kWiersze; ++r) filtr[r * slowa + g] = grupa[r];
+  }
+}
+
 void wczytaj() {
-  linie.clear();
+  tekst.clear();
+  linia.clear();
+  blok.clear();
   wyniki.clear();
   LineReader file;
   if (!file.open(REJESTRY_FILE)) {
     stan = Lista::BrakPliku;
     return;
   }
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(REJESTRY_FILE, ec);
+  if (!ec) tekst.reserve(static_cast<std::size_t>(size) + 1);
   char line[LINE_BUF];
-  while (file.read(line)) linie.emplace_back(line);
+  std::size_t od_bloku = kBlok;  // bytes since the current block began
+  while (file.read(line)) {
+    if (od_bloku >= kBlok) {
+      blok.push_back(static_cast<std::uint32_t>(linia.size()));
+      od_bloku = 0;
+    }
+    const std::size_t n = std::strlen(line);
+    linia.push_back(static_cast<std::uint32_t>(tekst.size()));
+    tekst.insert(tekst.end(), line, line + n + 1);
+    od_bloku += n + 1;
+  }
+  linia.push_back(static_cast<std::uint32_t>(tekst.size()));
+  blok.push_back(static_cast<std::uint32_t>(linia.size() - 1));
+  zbuduj_filtr();
   stan = Lista::Wczytana;
+}
+
+// What line l says about a name it holds.
+Wynik wynik_linii(std::uint32_t l) {
+  Wynik w;
+  const char* line = tekst.data() + linia[l];
+  w.linia = static_cast<int>(l);
+  const char* sep = std::strchr(line, ';');
+  if (!sep) {
+    w.rodzaj = Wynik::BezSep;
+    return w;
+  }
+  const char* digits = sep + 1;
+  const char* p = digits;
+  while (*p >= '0' && *p <= '9') ++p;
+  w.cyfry.assign(digits, p);
+  if (p == digits && *p) {
+    w.rodzaj = Wynik::BezCyfr;
+    return w;
+  }
+  w.rodzaj = (*p && *p != ';') ? Wynik::AdresUwaga : Wynik::Adres;
+  w.adres = static_cast<std::uint16_t>(PARAM_Atoi16(w.cyfry.c_str()));
+  return w;
 }
 
 // The first line that holds the name, anywhere in it, decides.
 Wynik szukaj(const char* name) {
-  Wynik w;
-  for (std::size_t i = 0; i < linie.size(); ++i) {
-    const char* line = linie[i].c_str();
-    if (!std::strstr(line, name)) continue;
-    w.linia = static_cast<int>(i);
-    const char* sep = std::strchr(line, ';');
-    if (!sep) {
-      w.rodzaj = Wynik::BezSep;
-      return w;
-    }
-    const char* digits = sep + 1;
-    const char* p = digits;
-    while (*p >= '0' && *p <= '9') ++p;
-    w.cyfry.assign(digits, p);
-    if (p == digits && *p) {
-      w.rodzaj = Wynik::BezCyfr;
-      return w;
-    }
-    w.rodzaj = (*p && *p != ';') ? Wynik::AdresUwaga : Wynik::Adres;
-    w.adres = static_cast<std::uint16_t>(PARAM_Atoi16(w.cyfry.c_str()));
-    return w;
+  const std::size_t n = std::strlen(name);
+  const std::uint32_t linie = static_cast<std::uint32_t>(linia.size() - 1);
+  if (n < static_cast<std::size_t>(kKawalek)) {
+    for (std::uint32_t l = 0; l < linie; ++l)
+      if (std::strstr(tekst.data() + linia[l], name)) return wynik_linii(l);
+    return Wynik{};
   }
-  return w;
+  std::vector<const std::uint64_t*> wiersze;
+  for (std::size_t i = 0; i + kKawalek <= n; ++i) wiersze.push_back(filtr.data() + kawalek(name + i) * slowa);
+  for (std::size_t s = 0; s < slowa; ++s) {
+    std::uint64_t bity = ~std::uint64_t{0};
+    for (const std::uint64_t* w : wiersze)
+      if (!(bity &= w[s])) break;
+    for (; bity; bity &= bity - 1) {
+      const std::size_t b = s * 64 + static_cast<std::size_t>(__builtin_ctzll(bity));
+      for (std::uint32_t l = blok[b]; l < blok[b + 1]; ++l)
+        if (std::strstr(tekst.data() + linia[l], name)) return wynik_linii(l);
+    }
+  }
+  return Wynik{};
 }
 
 }  // namespace
@@ -162,7 +250,11 @@ int GetAdresFromListAdresMDB(const char* name, std::uint16_t* address) {
 
 void ADRMDB_NowyPrzebieg() {
   stan = Lista::Nieczytana;
-  linie.clear();
+  tekst = {};
+  linia = {};
+  blok = {};
+  filtr = {};
+  slowa = 0;
   wyniki.clear();
 }
 
