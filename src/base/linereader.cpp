@@ -8,6 +8,7 @@ bool LineReader::open(const char* path) {
   close();
   file_ = std::fopen(path, "rb");
   failed_ = false;
+  base_ = 0;
   pos_ = len_ = 0;
   return file_ != nullptr;
 }
@@ -16,10 +17,24 @@ void LineReader::close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   failed_ = false;
+  base_ = 0;
   pos_ = len_ = 0;
 }
 
+bool LineReader::seek(std::uint64_t offset) {
+  if (!file_) return false;
+  failed_ = false;
+  if (offset >= base_ && offset <= base_ + len_) {
+    pos_ = static_cast<std::size_t>(offset - base_);
+    return true;
+  }
+  base_ = offset;
+  pos_ = len_ = 0;
+  return std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
 bool LineReader::fill() {
+  base_ += len_;
   pos_ = 0;
   len_ = std::fread(chunk_, 1, sizeof chunk_, file_);
   return len_ > 0;
