@@ -70,10 +70,8 @@ int OPT_AddObiekt(const char* name) {
     OPT_ObiektAdres = OPT_TablicaAdresowObiektow[slots[s] - 1].adres;
     return 0;
   }
-  if (OPT_LicznikObitow >= OPT_MAX_OBIEKTOW) {
-    OPT_ObiektAdres = 0;
-    return 0;
-  }
+  OPT_ObiektAdres = 0;  // as after a lookup that found nothing
+  if (OPT_LicznikObitow >= OPT_MAX_OBIEKTOW) return 0;
   OPT_Wpis& e = OPT_TablicaAdresowObiektow[OPT_LicznikObitow];
   std::memset(e.nazwa, 0, sizeof e.nazwa);
   std::strncpy(e.nazwa, name, sizeof e.nazwa);
