@@ -33,6 +33,8 @@ class LineReader {
   std::uint64_t tell() const { return base_ + pos_; }
   // Goes back or on to a position that tell() gave, so that lines read
   // before can be read again; the failure of an earlier read is forgotten.
+  // A seek is for a few lines: the file is read on from there in small
+  // pieces at first.
   bool seek(std::uint64_t offset);
 
  private:
@@ -43,6 +45,7 @@ class LineReader {
   std::uint64_t base_ = 0;  // file position of chunk_[0]
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
+  std::size_t want_ = sizeof chunk_;  // bytes the next fill asks for
   char chunk_[1 << 16];
 };
 
