@@ -3,7 +3,7 @@
 //   genproject DIR [--scale S] [--names N] [--blocks B]
 //
 // The default project has 64 screens of about 40 objects each, every object
-// type that vxc compiles mixed on every screen, about 150 distinct 24-bit BMP
+// type that vxc compiles mixed on every screen, about 140 distinct 24-bit BMP
 // files (up to 480 x 320) so that the image comes close to 8,000,000 bytes,
 // and a register list of several thousand names that most objects name in
 // their ENABLE= condition. --scale S (0 < S <= 1) scales screens, pictures and
@@ -11,8 +11,8 @@
 // --names N gives the register list N lines: the names the objects use stay
 // the same and lie spread over the whole list, the other lines are fillers.
 // --blocks B writes a project of text objects only with B blocks in all
-// (object records, poll lists and the four fixed blocks), for the cost of
-// block-name lookups.
+// (object records, object tables, poll lists and the four fixed blocks), for
+// the cost of block-name lookups.
 //
 // Everything is deterministic: the same arguments give the same bytes.
 #include <algorithm>
@@ -345,7 +345,9 @@ int generate(double scale, int names) {
 // Text objects only: `blocks` blocks in all, 47 objects a screen at most.
 int generate_blocks(int blocks) {
   const int screens = std::max(1, (blocks + 47) / 48);
-  const int objects = blocks - 4 - screens;  // parameter sector, project, two tables; a poll list a screen
+  // The parameter sector, the project, two tables; an object table and a
+  // poll list a screen.
+  const int objects = blocks - 4 - 2 * screens;
   write_project(screens);
   Rng rng{12345};
   for (int e = 0; e < screens; ++e) {
