@@ -147,8 +147,19 @@ int GetFileBMP(const char* name, int width, int height) {
 
 int GetFileICON(const char* name, int width, int height) {
   convert(name, width, height, "ico", 1, icoBuf, [](const unsigned char* px, std::uint32_t w, unsigned char* out) {
-    for (std::uint32_t x = 0; x < w; ++x, px += 3)
-      if ((px[0] & px[1] & px[2]) != 0xFF) out[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+    // Eight pixels make a byte, the leftmost in the top bit; a row's last
+    // byte is filled up with background.
+    std::uint32_t x = 0;
+    for (; x + 8 <= w; x += 8, px += 24) {
+      unsigned bits = 0;
+      for (int i = 0; i < 8; ++i) bits = bits << 1 | ((px[3 * i] & px[3 * i + 1] & px[3 * i + 2]) != 0xFF);
+      *out++ = static_cast<unsigned char>(bits);
+    }
+    if (x < w) {
+      unsigned bits = 0;
+      for (std::uint32_t i = 0; x + i < w; ++i, px += 3) bits |= ((px[0] & px[1] & px[2]) != 0xFF) << (7 - i);
+      *out = static_cast<unsigned char>(bits);
+    }
   });
   return 1;
 }
