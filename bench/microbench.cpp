@@ -108,19 +108,33 @@ void BM_HexToBin(benchmark::State& state) {
 }
 BENCHMARK(BM_HexToBin)->Unit(benchmark::kMillisecond);
 
-// Reading and converting one 480 x 320 picture; the block itself is emitted
-// only by the first call, like a picture that many objects show.
+// Reading and converting one 480 x 320 picture. The registry is full, so
+// the block is converted every time but never emitted: the figure is the
+// conversion alone, without its HEX records.
 template <int (*Convert)(const char*, int, int)>
 void BM_Picture(benchmark::State& state) {
   Folder folder;
   write_bmp("obraz", 480, 320);
   PREKOMPIL_KonwertOpen("/dev/null", 0);
+  for (long k = 0; k < OPT_MAX_OBIEKTOW; ++k) OPT_AddObiekt(block_name(k));
   for (auto _ : state) Convert("obraz", 480, 320);
   PREKOMPIL_KonwertClose();
   state.SetBytesProcessed(state.iterations() * 480 * 320 * 3);
 }
 BENCHMARK(BM_Picture<GetFileBMP>)->Name("BM_BmpConversion")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Picture<GetFileICON>)->Name("BM_IconConversion")->Unit(benchmark::kMicrosecond);
+
+// The same picture shown again in the pass: its block is in the image, the
+// file is only checked.
+void BM_PictureShownAgain(benchmark::State& state) {
+  Folder folder;
+  write_bmp("obraz", 480, 320);
+  PREKOMPIL_KonwertOpen("/dev/null", 0);
+  GetFileBMP("obraz", 480, 320);
+  for (auto _ : state) GetFileBMP("obraz", 480, 320);
+  PREKOMPIL_KonwertClose();
+}
+BENCHMARK(BM_PictureShownAgain)->Unit(benchmark::kMicrosecond);
 
 // A full table of block names: every name added, then each looked up as
 // the writer and the object tables do.
