@@ -83,14 +83,19 @@ objcopy_pair() {
 floor() { cat $(cat "$WORK/$1-floor/inputs") "$WORK/$1-floor/filler" >"$WORK/$1-floor/out.bin"; }
 
 # --- timing ----------------------------------------------------------------
-declare -A times
+# Each run records its elapsed time and, as the machine may be shared, its
+# processor time (user and system, the command's children included).
+declare -A times cpus
 timed() {  # timed KEY command...
-  local t0=$EPOCHREALTIME
-  "${@:2}"
-  local t1=$EPOCHREALTIME
-  times[$1]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.6f", b - a}') "
+  local out r u s
+  out=$( { TIMEFORMAT='%R %U %S'; time "${@:2}" >/dev/null 2>&1; } 2>&1)
+  read -r r u s <<<"$out"
+  times[$1]+="$r "
+  cpus[$1]+="$(awk -v u="$u" -v s="$s" 'BEGIN {printf "%.3f", u + s}') "
 }
-median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+median_of() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+median() { median_of "${times[$1]}"; }
+cpu() { median_of "${cpus[$1]}"; }
 peak() {  # median peak resident memory of vxc in kB
   for _ in 1 2 3; do (cd "$WORK/$1" && /usr/bin/time -f %M "$VXC" </dev/null 2>&1 >/dev/null | tail -1); done | sort -n | sed -n 2p
 }
@@ -113,13 +118,16 @@ verdict() { awk -v v="$1" -v lim="$2" 'BEGIN {print (v <= lim) ? "met" : "NOT me
 echo
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores," \
   "$(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo); load average $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '\n%-6s %12s %9s %11s %9s %12s %10s %10s\n' project "image bytes" "vxc s" "objcopy s" "floor s" "vxc/objcopy" "vxc/floor" "peak MB"
+printf '\n%-13s %12s %9s %11s %9s %12s %10s %10s\n' project "image bytes" "vxc s" "objcopy s" "floor s" "vxc/objcopy" "vxc/floor" "peak MB"
 declare -A rss
 for p in full half; do
   rss[$p]=$(peak "$p")
   image=$(grep -o 'Projekt=[0-9]*' <(cd "$WORK/$p" && "$VXC" </dev/null) | cut -d= -f2 | sed 's/^0*//')
   v=$(median "vxc-$p") o=$(median "objcopy-$p") f=$(median "floor-$p")
-  printf '%-6s %12s %9.3f %11.3f %9.3f %12s %10s %10s\n' "$p" "$image" "$v" "$o" "$f" "$(ratio "$v" "$o")" "$(ratio "$v" "$f")" "$(mb "${rss[$p]}")"
+  printf '%-13s %12s %9.3f %11.3f %9.3f %12s %10s %10s\n' "$p elapsed" "$image" "$v" "$o" "$f" "$(ratio "$v" "$o")" \
+    "$(ratio "$v" "$f")" "$(mb "${rss[$p]}")"
+  v=$(cpu "vxc-$p") o=$(cpu "objcopy-$p") f=$(cpu "floor-$p")
+  printf '%-13s %12s %9.3f %11.3f %9.3f %12s %10s\n' "$p cpu" "" "$v" "$o" "$f" "$(ratio "$v" "$o")" "$(ratio "$v" "$f")"
 done
 v_full=$(median vxc-full) v_half=$(median vxc-half)
 b1=$(median vxc-blocks1536) b2=$(median vxc-blocks3072)
@@ -127,12 +135,13 @@ n1=$(median vxc-names10k) n2=$(median vxc-names1m)
 list_mb=$(mb $(($(size "$WORK/names1m/rejestry.txt") / 1024)))
 rss_n1=$(peak names10k) rss_n2=$(peak names1m)
 echo
-printf 'growth full/half:           time %sx, peak memory %+.2f MB\n' "$(ratio "$v_full" "$v_half")" "$(awk -v a="${rss[full]}" -v b="${rss[half]}" 'BEGIN {print (a - b) / 1024}')"
-printf 'blocks 3072/1536:           %.3f s / %.3f s = %sx\n' "$b2" "$b1" "$(ratio "$b2" "$b1")"
-printf 'register list 1M/10k names: %.3f s / %.3f s = %sx; peak memory %s MB / %s MB (list %s MB)\n' \
-  "$n2" "$n1" "$(ratio "$n2" "$n1")" "$(mb "$rss_n2")" "$(mb "$rss_n1")" "$list_mb"
+printf 'growth full/half:           time %sx (cpu %sx), peak memory %+.2f MB\n' "$(ratio "$v_full" "$v_half")" "$(ratio "$(cpu vxc-full)" "$(cpu vxc-half)")" "$(awk -v a="${rss[full]}" -v b="${rss[half]}" 'BEGIN {print (a - b) / 1024}')"
+printf 'blocks 3072/1536:           %.3f s / %.3f s = %sx (cpu %sx)\n' "$b2" "$b1" "$(ratio "$b2" "$b1")" \
+  "$(ratio "$(cpu vxc-blocks3072)" "$(cpu vxc-blocks1536)")"
+printf 'register list 1M/10k names: %.3f s / %.3f s = %sx (cpu %sx); peak memory %s MB / %s MB (list %s MB)\n' \
+  "$n2" "$n1" "$(ratio "$n2" "$n1")" "$(ratio "$(cpu vxc-names1m)" "$(cpu vxc-names10k)")" "$(mb "$rss_n2")" "$(mb "$rss_n1")" "$list_mb"
 echo
-echo "Targets:"
+echo "Targets (elapsed times, as measured above):"
 echo "  full <= 0.4x objcopy pair:       $(verdict "$(ratio "$v_full" "$(median objcopy-full)")" 0.4)"
 echo "  full <= 1.5x I/O floor:          $(verdict "$(ratio "$v_full" "$(median floor-full)")" 1.5)"
 echo "  full <= 2.1x half:               $(verdict "$(ratio "$v_full" "$v_half")" 2.1)"
