@@ -120,9 +120,8 @@ void write_project(int screens) {
 // What one object template gets to write its block with.
 struct Ctx {
   int screen;
-  int index;              // object number on the screen
+  int index;  // object number on the screen
   Rng* rng;
-  std::string enable;     // the ENABLE= line for the object, with its "\n"
 };
 
 using Writer = void (*)(Ctx&, std::string&);
@@ -151,6 +150,26 @@ void add(std::string& out, const char* fmt, ...) {
   out += line;
 }
 
+std::string used_name(int k) {
+  char s[32];
+  std::snprintf(s, sizeof s, "E%02d_TEMP_%05d", k / 100 % 100, k);
+  return s;
+}
+
+// The ENABLE= line of an object, with its line feed: nine objects in ten
+// name a register of the list (each its own, neighbours on one screen, so
+// that the screen's poll list stays short), the others a flag by number.
+// Without a register list every object names its register by number.
+bool with_list = true;
+int used_names = 0;
+std::string enable_line(const Ctx& c) {
+  if (!with_list) return "ENABLE=0," + std::to_string(c.index % kDataSize) + "=1\n";
+  if (c.index % 10 == 9)
+    return "ENABLE=" + std::to_string(c.screen % kControllers) + "," + std::to_string(kFlagStart + c.screen) + "!0\n";
+  const int k = used_names++;
+  return "ENABLE=" + std::to_string(k % kControllers) + "," + used_name(k) + "=1\n";
+}
+
 const char* kAlign[] = {"do lewej", "do prawej", "centralnie"};
 const int kFonts[] = {8, 12, 16, 20, 24, 36, 45};
 
@@ -158,14 +177,14 @@ void txt(Ctx& c, std::string& o) {
   add(o, "TYP=TXT\nTXT=Tekst %d na ekranie %d\nX=%d\nY=%d\nROWNAJ=%s\nFONT=%d\nKOLOR=%d,%d,%d\nSTER=%d\n",
       c.index, c.screen, c.rng->below(480), c.rng->below(320), kAlign[c.rng->below(3)],
       kFonts[c.rng->below(7)], c.rng->below(256), c.rng->below(256), c.rng->below(256), c.rng->below(2));
-  o += c.enable;
+  o += enable_line(c);
 }
 
 void bmp(Ctx& c, std::string& o) {
   const Picture& p = picture();
   add(o, "TYP=BMP\nX=%d\nY=%d\nW=%d\nH=%d\nROWNAJ=%s\nBMP=%s\nSTER=%d\n", 480 - p.w, 320 - p.h, p.w, p.h,
       kAlign[c.rng->below(3)], p.base.c_str(), c.rng->below(2));
-  o += c.enable;
+  o += enable_line(c);
 }
 
 void ikona(Ctx& c, std::string& o) {
@@ -173,7 +192,7 @@ void ikona(Ctx& c, std::string& o) {
   add(o, "TYP=IKONA\nX=%d\nY=%d\nW=%d\nH=%d\nROWNAJ=%s\nKOLOR=%d,%d,%d\nIKONA=%s\nSTER=%d\n",
       c.rng->below(400), c.rng->below(250), p.w, p.h, kAlign[c.rng->below(3)], c.rng->below(256),
       c.rng->below(256), c.rng->below(256), p.base.c_str(), c.rng->below(2));
-  o += c.enable;
+  o += enable_line(c);
 }
 
 void naglowek(Ctx& c, std::string& o) {
@@ -230,27 +249,21 @@ const Template kTemplates[] = {
     {"KLAWISZ_NC_EKRAN", 0, nullptr},
     {"PROGRAM", 0, nullptr},
     {"PROGRAM3", 0, nullptr},
-    {"LISTA_TXT", 0, nullptr},   // these three and the alert types read list files:
-    {"LISTA_BMP", 0, nullptr},   // lists[] holds the files; see write_lists()
+    {"LISTA_TXT", 0, nullptr},  // the list and alert types read list files:
+    {"LISTA_BMP", 0, nullptr},  // `lists` holds them; see write_lists()
     {"LISTA_IKON", 0, nullptr},
     {"DYNLISTA_BMP", 0, nullptr},
     {"LISTA_ALERT", 0, nullptr},
     {"BOX_ALERT", 0, nullptr},
 };
 
+// The types that show an entry of a list file.
 bool uses_lists() {
   for (const Template& t : kTemplates)
-    if (t.write && t.per_screen > 0 && std::strncmp(t.typ, "LISTA_", 6) == 0) return true;
-  for (const Template& t : kTemplates)
-    if (t.write && t.per_screen > 0 && (std::strcmp(t.typ, "DYNLISTA_BMP") == 0 || std::strcmp(t.typ, "BOX_ALERT") == 0))
-      return true;
+    if (t.write && t.per_screen > 0)
+      for (const char* lista : {"LISTA_TXT", "LISTA_BMP", "LISTA_IKON", "DYNLISTA_BMP", "LISTA_ALERT", "BOX_ALERT"})
+        if (std::strcmp(t.typ, lista) == 0) return true;
   return false;
-}
-
-std::string used_name(int k) {
-  char s[32];
-  std::snprintf(s, sizeof s, "E%02d_TEMP_%05d", k / 100 % 100, k);
-  return s;
 }
 
 // The register list: `used` names that the objects name, spread evenly over
@@ -311,9 +324,6 @@ int generate(double scale, int names) {
   if (uses_lists()) write_lists();
 
   Rng rng{0x9E3779B97F4A7C15ull};
-  int used = 0;
-  // Objects of one screen name neighbouring registers, so that the screen's
-  // poll list stays short.
   for (int e = 0; e < screens; ++e) {
     std::string out = "// Ekran testowy " + std::to_string(e) + "\n";
     int index = 0;
@@ -324,11 +334,6 @@ int generate(double scale, int names) {
         c.screen = e;
         c.index = index;
         c.rng = &rng;
-        // Nine objects in ten name a register of the list, the others an address.
-        if (index % 10 != 9)
-          c.enable = "ENABLE=" + std::to_string(used % kControllers) + "," + used_name(used) + "=1\n", ++used;
-        else
-          c.enable = "ENABLE=" + std::to_string(e % kControllers) + "," + std::to_string(kFlagStart + e) + "!0\n";
         out += "<O" + std::to_string(index) + "_" + t.typ + ">\n";
         t.write(c, out);
         out += "</>\n";
@@ -336,6 +341,7 @@ int generate(double scale, int names) {
     }
     write_file("ekran" + std::to_string(e) + ".txt", out);
   }
+  const int used = used_names;
   write_register_list(names > 0 ? names : std::max(used, static_cast<int>(8000 * scale)), used);
   std::printf("%d screens, %zu bitmaps (%ld bytes), %zu icons, %d register names used\n", screens, pics.size(), bytes,
               icons.size(), used);
@@ -348,6 +354,7 @@ int generate_blocks(int blocks) {
   // The parameter sector, the project, two tables; an object table and a
   // poll list a screen.
   const int objects = blocks - 4 - 2 * screens;
+  with_list = false;
   write_project(screens);
   Rng rng{12345};
   for (int e = 0; e < screens; ++e) {
@@ -356,7 +363,6 @@ int generate_blocks(int blocks) {
     for (int k = first; k < last; ++k) {
       Ctx c{};
       c.screen = e, c.index = k, c.rng = &rng;
-      c.enable = "ENABLE=0," + std::to_string(k % kDataSize) + "=1\n";
       out += "<Tekst" + std::to_string(k) + ">\n";
       txt(c, out);
       out += "</>\n";
