@@ -1,6 +1,5 @@
 #include "binding/adresmdb.h"
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
