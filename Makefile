@@ -21,3 +21,9 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Times a large generated project against objcopy and cat, in Release
+# (build-bench/); see bench/run.sh. Not part of `make test`.
+.PHONY: bench
+bench:
+	bash bench/run.sh

@@ -9,8 +9,12 @@ bool LineReader::open(const char* path) {
   close();
   if (LINE_Obserwator) LINE_Obserwator(path);
   file_ = std::fopen(path, "rb");
+  // The chunk is the buffer: reads and seeks go straight to the file.
+  if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
   failed_ = false;
+  base_ = 0;
   pos_ = len_ = 0;
+  want_ = sizeof chunk_;
   return file_ != nullptr;
 }
 
@@ -18,12 +22,28 @@ void LineReader::close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   failed_ = false;
+  base_ = 0;
   pos_ = len_ = 0;
 }
 
+bool LineReader::seek(std::uint64_t offset) {
+  if (!file_) return false;
+  failed_ = false;
+  if (offset >= base_ && offset <= base_ + len_) {
+    pos_ = static_cast<std::size_t>(offset - base_);
+    return true;
+  }
+  base_ = offset;
+  pos_ = len_ = 0;
+  want_ = 8192;
+  return std::fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
 bool LineReader::fill() {
+  base_ += len_;
   pos_ = 0;
-  len_ = std::fread(chunk_, 1, sizeof chunk_, file_);
+  len_ = std::fread(chunk_, 1, want_, file_);
+  want_ = want_ * 2 < sizeof chunk_ ? want_ * 2 : sizeof chunk_;
   return len_ > 0;
 }
 

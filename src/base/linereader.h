@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 inline constexpr int LINE_MAX = 1023;
@@ -28,13 +29,23 @@ class LineReader {
   // file or after a line that is too long; every later read fails too.
   bool read(char* buf);
 
+  // Position in the file of the next line to be read.
+  std::uint64_t tell() const { return base_ + pos_; }
+  // Goes back or on to a position that tell() gave, so that lines read
+  // before can be read again; the failure of an earlier read is forgotten.
+  // A seek is for a few lines: the file is read on from there in small
+  // pieces at first.
+  bool seek(std::uint64_t offset);
+
  private:
   bool fill();
 
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  std::uint64_t base_ = 0;  // file position of chunk_[0]
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
+  std::size_t want_ = sizeof chunk_;  // bytes the next fill asks for
   char chunk_[1 << 16];
 };
 

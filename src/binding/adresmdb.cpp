@@ -1,6 +1,7 @@
 #include "binding/adresmdb.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,46 +30,193 @@ struct Wynik {
 
 enum class Lista : std::uint8_t { Nieczytana, BrakPliku, Wczytana };
 
+// The register list is read at the first lookup of every pass and stays open
+// for the pass; its lines are not kept in memory.
+//
+// A name may stand anywhere in a line, so an exact-name table cannot answer
+// a lookup. Lines are grouped into blocks of about kBlok bytes, and a filter
+// remembers which blocks hold which three-character pieces: bit b of row r is
+// set when block b holds a piece whose hash is r. A line can contain the name
+// only if its block holds every piece of the name, so a lookup ANDs the
+// name's rows and reads again only the blocks left, in file order; the first
+// line found is the one a search of the whole file finds. A name shorter than
+// a piece is searched for line by line.
+//
+// A pass that finds the list as the pass before found it (same fingerprint of
+// its text) keeps the filter and the outcomes.
+constexpr std::uint64_t kBlok = 4096;  // bytes a block of lines at least holds
+constexpr int kKawalek = 3;            // characters of a piece
+constexpr int kWierszeBity = 11;
+constexpr std::size_t kWiersze = std::size_t{1} << kWierszeBity;  // rows of the filter
+
+struct Blok {
+  std::uint64_t od;     // file position of its first line
+  std::uint32_t linia;  // index of its first line
+};
+
 Lista stan = Lista::Nieczytana;
-std::vector<std::string> linie;                   // the register list of this pass
-std::unordered_map<std::string, Wynik> wyniki;    // outcomes of this pass, by name
+LineReader lista;                                 // the list, open for the pass
+std::vector<Blok> bloki;                          // the blocks, then one past the last line
+std::vector<std::uint64_t> filtr;                 // kWiersze rows of `slowa` words
+std::size_t slowa = 0;                            // words of a row: one bit a block
+std::uint64_t grupa[kWiersze];                    // the bits of 64 blocks being read
+std::unordered_map<std::string, Wynik> wyniki;    // outcomes, by name
+bool zbudowany = false;                           // blocks, filter and outcomes are of
+std::uint64_t odcisk = 0;                         // the list with this fingerprint
+
+std::uint32_t rzad(std::uint32_t piece) { return (piece * 0x9E3779B1u) >> (32 - kWierszeBity); }
+
+std::uint32_t kawalek(const char* p) {
+  return rzad(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8 |
+              static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16);
+}
+
+std::uint64_t slowo(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Sets the bit of every piece of a line in the piece's row of `grupa`; six
+// pieces come from each eight bytes read.
+void zaznacz(const char* p, const char* end, std::uint64_t bit) {
+  static_assert(kKawalek == 3);
+  for (; end - p >= 8; p += 6) {
+    const std::uint64_t w = slowo(p);
+    for (int k = 0; k < 6; ++k) grupa[rzad(static_cast<std::uint32_t>(w >> (8 * k)) & 0xFFFFFF)] |= bit;
+  }
+  for (; end - p >= kKawalek; ++p) grupa[kawalek(p)] |= bit;
+}
+
+std::uint64_t odcisk_linii(std::uint64_t h, const char* p, const char* end) {
+  constexpr std::uint64_t kMnoznik = 0x9E3779B97F4A7C15ull;
+  auto mix = [&](std::uint64_t v) { h = ((h << 5 | h >> 59) ^ v) * kMnoznik; };
+  for (; end - p >= 8; p += 8) mix(slowo(p));
+  for (; p < end; ++p) mix(static_cast<unsigned char>(*p));
+  mix(0x100);  // the end of the line
+  return h;
+}
+
+// Blocks are read 64 at a time: their bits gather in `grupa`, then go to
+// their rows, one word each.
+void zapisz_grupe(std::size_t g) {
+  for (std::size_t r = 0; r < kWiersze; ++r) filtr[r * slowa + g] = grupa[r];
+  std::memset(grupa, 0, sizeof grupa);
+}
+
+// Reads the whole list for its fingerprint and, when `buduj`, its blocks and
+// filter. Gives the number of lines.
+std::uint32_t czytaj_liste(bool buduj, std::uint64_t& h) {
+  if (buduj) {
+    // The file's size bounds the number of blocks; should the file grow
+    // meanwhile, the last block takes the rest.
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(REJESTRY_FILE, ec);
+    const std::size_t most = ec ? 1 : static_cast<std::size_t>(size / kBlok + 1);
+    bloki.clear();
+    slowa = (most + 63) / 64;
+    filtr.assign(kWiersze * slowa, 0);
+    std::memset(grupa, 0, sizeof grupa);
+  }
+  char line[LINE_BUF + 8];  // room for the last eight-byte read
+  std::uint64_t od_bloku = kBlok;  // bytes since the current block began
+  std::uint32_t l = 0;
+  h = 0;
+  for (;; ++l) {
+    const std::uint64_t od = lista.tell();
+    if (!lista.read(line)) break;
+    const char* end = line + std::strlen(line);
+    h = odcisk_linii(h, line, end);
+    if (!buduj) continue;
+    if (od_bloku >= kBlok && bloki.size() < slowa * 64) {
+      if (!bloki.empty() && bloki.size() % 64 == 0) zapisz_grupe(bloki.size() / 64 - 1);
+      bloki.push_back({od, l});
+      od_bloku = 0;
+    }
+    od_bloku += static_cast<std::uint64_t>(end - line) + 1;
+    zaznacz(line, end, std::uint64_t{1} << ((bloki.size() - 1) % 64));
+  }
+  if (buduj) {
+    if (!bloki.empty()) zapisz_grupe((bloki.size() - 1) / 64);
+    bloki.push_back({0, l});
+  }
+  return l;
+}
 
 void wczytaj() {
-  linie.clear();
-  wyniki.clear();
-  LineReader file;
-  if (!file.open(REJESTRY_FILE)) {
+  if (!lista.open(REJESTRY_FILE)) {
     stan = Lista::BrakPliku;
+    zbudowany = false;
+    wyniki.clear();
     return;
   }
-  char line[LINE_BUF];
-  while (file.read(line)) linie.emplace_back(line);
   stan = Lista::Wczytana;
+  if (zbudowany) {
+    std::uint64_t h = 0;
+    const std::uint32_t linie = czytaj_liste(false, h);
+    if (h == odcisk && linie == bloki.back().linia) return;
+    lista.seek(0);
+  }
+  czytaj_liste(true, odcisk);
+  zbudowany = true;
+  wyniki.clear();
+}
+
+// What line l, which holds a name, says about it.
+Wynik wynik_linii(const char* line, std::uint32_t l) {
+  Wynik w;
+  w.linia = static_cast<int>(l);
+  const char* sep = std::strchr(line, ';');
+  if (!sep) {
+    w.rodzaj = Wynik::BezSep;
+    return w;
+  }
+  const char* digits = sep + 1;
+  const char* p = digits;
+  while (*p >= '0' && *p <= '9') ++p;
+  w.cyfry.assign(digits, p);
+  if (p == digits && *p) {
+    w.rodzaj = Wynik::BezCyfr;
+    return w;
+  }
+  w.rodzaj = (*p && *p != ';') ? Wynik::AdresUwaga : Wynik::Adres;
+  w.adres = static_cast<std::uint16_t>(PARAM_Atoi16(w.cyfry.c_str()));
+  return w;
+}
+
+// Reads blocks b .. e-1 again; the first line there that holds the name.
+bool szukaj_w_blokach(std::size_t b, std::size_t e, const char* name, Wynik& w) {
+  if (!lista.seek(bloki[b].od)) return false;
+  char line[LINE_BUF];
+  for (std::uint32_t l = bloki[b].linia; l < bloki[e].linia && lista.read(line); ++l) {
+    if (std::strstr(line, name)) {
+      w = wynik_linii(line, l);
+      return true;
+    }
+  }
+  return false;
 }
 
 // The first line that holds the name, anywhere in it, decides.
 Wynik szukaj(const char* name) {
   Wynik w;
-  for (std::size_t i = 0; i < linie.size(); ++i) {
-    const char* line = linie[i].c_str();
-    if (!std::strstr(line, name)) continue;
-    w.linia = static_cast<int>(i);
-    const char* sep = std::strchr(line, ';');
-    if (!sep) {
-      w.rodzaj = Wynik::BezSep;
-      return w;
-    }
-    const char* digits = sep + 1;
-    const char* p = digits;
-    while (*p >= '0' && *p <= '9') ++p;
-    w.cyfry.assign(digits, p);
-    if (p == digits && *p) {
-      w.rodzaj = Wynik::BezCyfr;
-      return w;
-    }
-    w.rodzaj = (*p && *p != ';') ? Wynik::AdresUwaga : Wynik::Adres;
-    w.adres = static_cast<std::uint16_t>(PARAM_Atoi16(w.cyfry.c_str()));
+  const std::size_t n = std::strlen(name);
+  const std::size_t ile = bloki.size() - 1;
+  if (ile == 0) return w;
+  if (n < static_cast<std::size_t>(kKawalek)) {
+    szukaj_w_blokach(0, ile, name, w);
     return w;
+  }
+  std::uint32_t rzedy[LINE_BUF];
+  std::size_t k = 0;
+  for (std::size_t i = 0; i + kKawalek <= n && k < LINE_BUF; ++i) rzedy[k++] = kawalek(name + i);
+  for (std::size_t s = 0; s * 64 < ile; ++s) {
+    std::uint64_t bity = ~std::uint64_t{0};
+    for (std::size_t i = 0; i < k && bity; ++i) bity &= filtr[rzedy[i] * slowa + s];
+    for (; bity; bity &= bity - 1) {
+      const std::size_t b = s * 64 + static_cast<std::size_t>(__builtin_ctzll(bity));
+      if (b < ile && szukaj_w_blokach(b, b + 1, name, w)) return w;
+    }
   }
   return w;
 }
@@ -162,8 +310,15 @@ int GetAdresFromListAdresMDB(const char* name, std::uint16_t* address) {
 
 void ADRMDB_NowyPrzebieg() {
   stan = Lista::Nieczytana;
-  linie.clear();
-  wyniki.clear();
+  lista.close();
 }
 
-void ADRMDB_Reset() { ADRMDB_NowyPrzebieg(); }
+void ADRMDB_Reset() {
+  ADRMDB_NowyPrzebieg();
+  zbudowany = false;
+  odcisk = 0;
+  wyniki.clear();
+  bloki = {};
+  filtr = {};
+  slowa = 0;
+}

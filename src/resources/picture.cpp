@@ -6,6 +6,7 @@
 
 #include "base/report.h"
 #include "image/hexwriter.h"
+#include "image/registry.h"
 
 namespace {
 
@@ -52,6 +53,22 @@ bool read_rows(std::FILE* f, std::uint32_t h, std::uint64_t rowlen, RowFn row) {
     for (std::uint32_t i = 0; i < n; ++i, ++k) row(k, fileChunk + i * rowlen);
   }
   return true;
+}
+
+// True when the block is emitted in this pass already; the registry's last
+// lookup result is left as it was.
+bool registered(const char* blockName) {
+  const std::uint32_t last = OPT_ObiektAdres;
+  const bool found = OPT_FindObiekt(blockName) != 0;
+  OPT_ObiektAdres = last;
+  return found;
+}
+
+// True when the file, read up to the header's end, holds h more rows.
+bool rows_present(std::FILE* f, std::uint32_t h, std::uint64_t rowlen) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(f);
+  return end >= static_cast<long>(kHeader) && static_cast<std::uint64_t>(end) - kHeader >= h * rowlen;
 }
 
 // Everything both converters share: the console line, the limits, the header
@@ -123,17 +140,25 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
   const std::uint64_t rowlen = (static_cast<std::uint64_t>(fileW) * 3 + 3) / 4 * 4;
   const std::size_t line = (static_cast<std::size_t>(w) * bits + 7) / 8;
   const std::size_t size = line * h;
-  std::memset(block, 0, size);
-  const bool whole = read_rows(f, h, rowlen, [&](std::uint32_t k, const unsigned char* pixels) {
-    convert_row(pixels, w, block + (h - 1 - k) * line);
-  });
+  char blockName[kNameBuf];
+  std::snprintf(blockName, sizeof blockName, "%s.%s", name, ext);
+  bool whole;
+  if (registered(blockName)) {
+    // A picture that many objects show: its block is in the image already
+    // and gets only its address line again, so the rows are not converted;
+    // whether the file holds them decides as before.
+    whole = rows_present(f, h, rowlen);
+  } else {
+    std::memset(block, 0, size);
+    whole = read_rows(f, h, rowlen, [&](std::uint32_t k, const unsigned char* pixels) {
+      convert_row(pixels, w, block + (h - 1 - k) * line);
+    });
+  }
   std::fclose(f);
   if (!whole) {
     RAPORT_Error("%s - niepoprawny format pliku BMP, plik zbyt krotki\n", fileName);
     return;
   }
-  char blockName[kNameBuf];
-  std::snprintf(blockName, sizeof blockName, "%s.%s", name, ext);
   PREKOMPIL_Konwert(block, size, blockName);
 }
 
@@ -147,8 +172,19 @@ int GetFileBMP(const char* name, int width, int height) {
 
 int GetFileICON(const char* name, int width, int height) {
   convert(name, width, height, "ico", 1, icoBuf, [](const unsigned char* px, std::uint32_t w, unsigned char* out) {
-    for (std::uint32_t x = 0; x < w; ++x, px += 3)
-      if ((px[0] & px[1] & px[2]) != 0xFF) out[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+    // Eight pixels make a byte, the leftmost in the top bit; a row's last
+    // byte is filled up with background.
+    std::uint32_t x = 0;
+    for (; x + 8 <= w; x += 8, px += 24) {
+      unsigned bits = 0;
+      for (int i = 0; i < 8; ++i) bits = bits << 1 | ((px[3 * i] & px[3 * i + 1] & px[3 * i + 2]) != 0xFF);
+      *out++ = static_cast<unsigned char>(bits);
+    }
+    if (x < w) {
+      unsigned bits = 0;
+      for (std::uint32_t i = 0; x + i < w; ++i, px += 3) bits |= ((px[0] & px[1] & px[2]) != 0xFF) << (7 - i);
+      *out = static_cast<unsigned char>(bits);
+    }
   });
   return 1;
 }

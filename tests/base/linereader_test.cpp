@@ -84,4 +84,30 @@ TEST_F(LineReaderTest, MissingFileAndReopening) {
   EXPECT_FALSE(reader.read(buf));
 }
 
+// tell() gives the start of each line, and seek() there reads the same
+// lines again, back or forward, within the buffered part of the file or
+// beyond it, also after the end of the file was reached.
+TEST_F(LineReaderTest, SeekBackToALineStart) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "LINE" + std::to_string(i) + (i % 3 ? "\n" : "\r\n");
+  vxctest::write_file("plik.txt", text);
+  LineReader reader;
+  ASSERT_TRUE(reader.open("plik.txt"));
+  std::vector<std::uint64_t> starts;
+  char buf[LINE_BUF];
+  for (;;) {
+    const std::uint64_t at = reader.tell();
+    if (!reader.read(buf)) break;
+    starts.push_back(at);
+  }
+  ASSERT_EQ(starts.size(), 20000u);
+  EXPECT_EQ(reader.tell(), text.size());
+  for (int i : {19999, 0, 17, 12000, 12001, 3}) {
+    ASSERT_TRUE(reader.seek(starts[static_cast<std::size_t>(i)]));
+    ASSERT_TRUE(reader.read(buf));
+    EXPECT_EQ(std::string(buf), "LINE" + std::to_string(i));
+    ASSERT_TRUE(reader.read(buf) || i == 19999);
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/hexwriter.h"
+#include "image/registry.h"
 #include "imagefile.h"
 #include "testutil.h"
 
@@ -260,6 +261,46 @@ TEST_F(PictureTest, SameFileStoredOnce) {
   EXPECT_EQ(size(), 48u + 16u);  // 36 pixel bytes padded, then 3 mask bytes padded
   EXPECT_EQ(console_lines("p.bmp"), 3);
   EXPECT_EQ(KOMPIL_Warning, 1);
+}
+
+// A picture whose block is in the image already is not converted again, but
+// its file is checked as before: each fault gives its error and no address
+// line, a sound file only the repeated address line.
+TEST_F(PictureTest, SharedPictureCheckedAgain) {
+  const std::string full = bmp_bytes(4, 3, 3, pattern);
+  struct Case {
+    const char* what;
+    std::string file;
+    int objW, objH;
+    const char* error;  // nullptr: none
+  } cases[] = {
+      {"sound", full, 4, 3, nullptr},
+      {"sound, smaller object", full, 2, 2, nullptr},
+      {"last padding byte missing", full.substr(0, full.size() - 1), 4, 3,
+       "x.bmp - niepoprawny format pliku BMP, plik zbyt krotki\n"},
+      {"a row missing", bmp_bytes(4, 3, 2, pattern), 4, 3, "x.bmp - niepoprawny format pliku BMP, plik zbyt krotki\n"},
+      {"8-bit", bmp_bytes(4, 3, 3, pattern, 8), 4, 3,
+       "x.bmp - niepoprawna definicja kolorow w pliku BMP, wymagane BMP 24-bit - 8 ?\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("x.bmp", c.file);
+    using Convert = int (*)(const char*, int, int);
+    for (auto [convert, ext] : {std::pair<Convert, const char*>{GetFileBMP, ".bmp"}, {GetFileICON, ".ico"}}) {
+      RAPORT_Reset();
+      const Bytes first(16, 0x77);
+      pass([&] {
+        PREKOMPIL_Konwert(first.data(), first.size(), (std::string("x") + ext).c_str());
+        OPT_ObiektAdres = 0x1234;
+        EXPECT_EQ(convert("x", c.objW, c.objH), 1);
+        EXPECT_EQ(OPT_ObiektAdres, c.error ? 0x1234u : 0u);  // left alone unless the writer looked
+      });
+      EXPECT_EQ(errors(), c.error ? std::vector<std::string>{kPrefix + c.error} : std::vector<std::string>{});
+      EXPECT_EQ(size(), 16u);
+      EXPECT_EQ(block(std::string("x") + ext, 16), first);
+      EXPECT_EQ(defines.size(), c.error ? 1u : 2u);
+    }
+  }
 }
 
 // The layout pass prints the console line and counts the warning but records
