@@ -1,11 +1,16 @@
 #include "base/linereader.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 LineReader odczyt;
 
 bool LineReader::open(const char* path) {
   close();
+  // A folder opens like a file but cannot be read: it is no input file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   file_ = std::fopen(path, "rb");
   failed_ = false;
   pos_ = len_ = 0;
