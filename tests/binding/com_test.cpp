@@ -7,6 +7,7 @@
 #include "image/hexwriter.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
+#include "casename.h"
 #include "testutil.h"
 
 namespace {
@@ -83,7 +84,11 @@ TEST_P(ComGroupTest, GroupsTheMarks) {
   EXPECT_EQ(plan(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Com, ComGroupTest, ::testing::ValuesIn(kGroups));
+INSTANTIATE_TEST_SUITE_P(Com, ComGroupTest, ::testing::ValuesIn(kGroups), [](const auto& i) {
+  std::string marks;
+  for (int a : i.param.marks) marks += std::to_string(a) + " ";
+  return vxctest::case_name(i.index, marks);
+});
 
 TEST_F(ComTest, EmitsTheCommandsAsTheScreensBlock) {
   for (int a : {10, 11, 12}) COM_Set(0, static_cast<std::uint16_t>(a));
