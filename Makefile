@@ -11,6 +11,8 @@ FUZZ_TIME  ?= 60
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
+MAKEFLAGS += --no-print-directory
+
 CONFIGURE = cmake -S . -DVXC_WERROR=$(WERROR) >/dev/null
 
 .PHONY: all build demo test asan fuzz install clean
