@@ -1,26 +1,67 @@
-# Thin wrapper around CMake: `make demo` and `make test` are the two entry points.
-BUILD ?= build
-JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+# Thin wrapper around CMake: `make demo` and `make test` are the two entry
+# points; `make asan` and `make fuzz` run the sanitizer build and the fuzzers.
+#   WERROR=ON     warnings are errors (CI)
+#   FUZZ_TIME=N   seconds each fuzz target runs (make fuzz)
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+TYPE       ?= Release
+WERROR     ?= OFF
+FUZZ_TIME  ?= 60
+PREFIX     ?= /usr/local
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build demo test clean
+MAKEFLAGS += --no-print-directory
+
+CONFIGURE = cmake -S . -DVXC_WERROR=$(WERROR) >/dev/null
+
+.PHONY: all build demo test asan fuzz install clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Compiles a copy of examples/demo under build/, so the source tree stays clean.
-demo: build
+# Needs only a C++ compiler, CMake and make: builds vxc alone and compiles a
+# copy of examples/demo under build/, so the source tree stays clean.
+demo:
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
+	cmake --build $(BUILD) -j $(JOBS) --target vxc
 	rm -rf $(BUILD)/demo
 	cp -r examples/demo $(BUILD)/demo
 	cd $(BUILD)/demo && ../vxc </dev/null
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# Installs what the tests need when the machine lacks it, then builds and
+# runs every test.
+test:
+	scripts/install-test-deps.sh
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) </dev/null
+
+# The whole test suite built with the address and undefined-behaviour
+# sanitizers (unoptimised: quick to build, exact in its reports); the first
+# finding ends the run. One test process: the sanitizers start once.
+asan:
+	scripts/install-test-deps.sh
+	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVXC_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ./vxc_tests --gtest_brief=1 </dev/null
+
+# Every fuzz target for FUZZ_TIME seconds (clang with libFuzzer).
+fuzz:
+	scripts/install-test-deps.sh --fuzz
+	$(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVXC_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Times a large generated project against objcopy and cat, in Release
 # (build-bench/); see bench/run.sh. Not part of `make test`.

@@ -1,12 +1,17 @@
 #include "base/linereader.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 LineReader odczyt;
 void (*LINE_Obserwator)(const char* path) = nullptr;
 
 bool LineReader::open(const char* path) {
   close();
+  // A folder opens like a file but cannot be read: it is no input file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   if (LINE_Obserwator) LINE_Obserwator(path);
   file_ = std::fopen(path, "rb");
   // The chunk is the buffer: reads and seeks go straight to the file.

@@ -1,12 +1,17 @@
 #include "driver/driver.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "binding/adresmdb.h"
 #include "binding/com.h"
 #include "base/report.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
+#include "image/outfile.h"
 #include "image/registry.h"
 #include "objects/typy.h"
 #include "resources/picture.h"
@@ -40,8 +45,8 @@ void wait_enter(const char* prompt) {
 }
 
 void failure_report() {
-  std::remove(HEX_FILE);
-  std::remove(PRE_FILE);
+  OUT_Usun(HEX_FILE);
+  OUT_Usun(PRE_FILE);
   CON_Printf(":(  Niepowodzenie kompilacji!\n\n");
   CON_Printf("WARNING=%d\n", RAPORT_LicznikWarning);
   CON_Printf("ERROR=%d\n", RAPORT_LicznikError);
@@ -71,6 +76,20 @@ void memory_report() {
   CON_Printf("  Projekt=%08d bajtow  %2.3f%%\n", static_cast<int>(used), 100.0 * used / KOMPIL_PAMIEC);
   CON_Printf("  Wolnych=%08d bajtow  %2.3f%%\n", static_cast<int>(free_bytes), 100.0 * free_bytes / KOMPIL_PAMIEC);
   CON_Line(LINE_STARS);
+}
+
+// An older tool's image is kept aside as "projekt_bin.old" before the new
+// image is written. It is never removed: when it cannot be renamed it stays
+// where it is, with a warning.
+void keep_old_bin() {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(kBinFile, ec);
+  if (!std::filesystem::exists(st) || std::filesystem::is_directory(st)) return;
+  errno = 0;
+  if (std::rename(kBinFile, kBinOld) != 0) {
+    CON_Printf("WARNING - nie udalo sie zmienic nazwy pliku %s na %s: %s\n", kBinFile, kBinOld,
+               std::strerror(errno ? errno : EIO));
+  }
 }
 
 void table_dump() {
@@ -135,18 +154,18 @@ int KOMPIL_Main() {
   banner_line();
   CON_Line(" ");
 
-  const bool failed = KOMPIL_Error != 0 || RAPORT_LicznikError != 0;
+  // An image or address file that could not be written fails the compile
+  // like an error in the project; its message was printed when it closed.
+  bool failed = KOMPIL_Error != 0 || RAPORT_LicznikError != 0 || PREKOMPIL_BladZapisu != 0;
   if (failed) {
     failure_report();
   } else {
     success_report();
     memory_report();
-    if (std::FILE* old = std::fopen(kBinFile, "rb")) {
-      std::fclose(old);
-      std::rename(kBinFile, kBinOld);
-    }
-    std::remove(kBinFile);
-    HexToMyBIN();
+    keep_old_bin();
+    // The converter prints its own message; without the flash image the
+    // run has not done its work.
+    if (!HexToMyBIN()) failed = true;
     CON_Printf("\n%s\n\n", LINE_STARS);
     wait_enter("Wcisnij ENTER.");
     table_dump();

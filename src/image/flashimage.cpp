@@ -1,6 +1,7 @@
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,11 @@ constexpr int kLineMax = 63;
 OutFile PlikBin;
 unsigned char sector[FLASH_SECTOR];
 
+// A file that holds no end record within the lines of an image that fills
+// the whole flash is no image of the writer: it is cut short, or no file at
+// all (a device that never ends). Reading stops there.
+constexpr std::uint32_t kMaxLines = FLASH_SIZE / 16 + FLASH_SIZE / 65536 + 1;
+
 // Reads "projekt.hex" in large blocks and hands out its lines, each of at
 // most 63 characters with its line feed kept, as a line-based reader would.
 class HexLines {
@@ -24,27 +30,38 @@ class HexLines {
   void start(std::FILE* f) {
     file_ = f;
     pos_ = len_ = 0;
+    error_ = 0;
   }
-  bool next(char* out) {
+  // 1 for a line, 0 at the end of the file, -1 when reading failed.
+  int next(char* out) {
     int n = 0;
     while (n < kLineMax) {
       if (pos_ == len_) {
+        errno = 0;
         len_ = std::fread(buf_, 1, sizeof buf_, file_);
         pos_ = 0;
-        if (len_ == 0) break;
+        if (len_ == 0) {
+          if (std::ferror(file_)) {
+            error_ = errno ? errno : EIO;
+            return -1;
+          }
+          break;
+        }
       }
       const char c = buf_[pos_++];
       out[n++] = c;
       if (c == '\n') break;
     }
     out[n] = '\0';
-    return n > 0;
+    return n > 0 ? 1 : 0;
   }
+  int error() const { return error_; }
 
  private:
   std::FILE* file_ = nullptr;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
+  int error_ = 0;
   char buf_[1 << 16];
 };
 
@@ -67,6 +84,21 @@ int W25Q64_PageProgram(unsigned, const unsigned char* data, unsigned short lengt
   return 1;
 }
 
+namespace {
+
+// The converter's console texts begin on a new line and end without one.
+void blad_odczytu(const char* reason) { CON_Printf("\nERROR - blad odczytu pliku %s: %s", HEX_FILE, reason); }
+
+// A conversion that did not finish leaves no "kavon.bin", not even an older
+// one that no longer belongs to "projekt.hex".
+int przerwij() {
+  PlikBin.discard();
+  OUT_Usun(FLASH_FILE);
+  return 0;
+}
+
+}  // namespace
+
 int HexToMyBIN() {
   CON_Puts("Konwersja HexToBin...");
   if (!PlikBin.create(FLASH_FILE)) {
@@ -76,8 +108,7 @@ int HexToMyBIN() {
   std::FILE* hex = std::fopen(HEX_FILE, "rb");
   if (!hex) {
     CON_Printf("\nERROR - Nie moge otworzyć pliku %s", HEX_FILE);
-    PlikBin.close();
-    return 0;
+    return przerwij();
   }
   static HexLines lines;  // its buffer is large; kept off the stack
   lines.start(hex);
@@ -85,15 +116,21 @@ int HexToMyBIN() {
   int fill = 0;
   std::uint32_t address = FLASH_START;
   std::uint32_t pages = 0;
-  while (lines.next(MYKOMP_HexBuf)) {
+  std::uint32_t count = 0;
+  bool end = false;
+  while (!end && count < kMaxLines && lines.next(MYKOMP_HexBuf) > 0) {
+    ++count;
     // Every complete pair of characters after the ":" is one byte; the line
-    // feed stands alone and is not decoded.
+    // feed stands alone and is not decoded. A line too short for a record
+    // leaves zeros: nothing of the line before is taken for it.
+    std::memset(MYKOMP_BinBuf, 0, sizeof MYKOMP_BinBuf);
     const int len = static_cast<int>(std::strlen(MYKOMP_HexBuf));
     for (int i = 1, k = 0; i + 1 < len && MYKOMP_HexBuf[i] != '\n' && MYKOMP_HexBuf[i + 1] != '\n'; i += 2, ++k)
       MYKOMP_BinBuf[k] = MYKOMP_StrHexToBin(MYKOMP_HexBuf + i);
     const unsigned char type = MYKOMP_BinBuf[3];
-    if (type == 0x01) break;
-    if (type == 0x02) {
+    if (type == 0x01) {
+      end = true;
+    } else if (type == 0x02) {
       ++pages;
     } else if (type == 0x00 && MYKOMP_BinBuf[0] != 0) {
       const std::uint32_t at = pages * 65536u + (MYKOMP_BinBuf[1] << 8 | MYKOMP_BinBuf[2]);
@@ -106,19 +143,33 @@ int HexToMyBIN() {
       }
     }
   }
+  const int read_error = lines.error();
+  std::fclose(hex);
+  if (read_error) {
+    blad_odczytu(std::strerror(read_error));
+    return przerwij();
+  }
+  if (!end) {
+    blad_odczytu("brak rekordu konca");
+    return przerwij();
+  }
   if (fill) {
     // The rest of the last page holds no image data: erased flash.
     std::memset(sector + fill, 0xFF, sizeof sector - fill);
     program_pages(address, (fill + FLASH_PAGE - 1) / FLASH_PAGE);
   }
-  std::fclose(hex);
-  PlikBin.close();
+  if (!PlikBin.commit()) {
+    CON_Puts("\n");
+    OUT_BladZapisu(PlikBin);
+    OUT_Usun(FLASH_FILE);
+    return 0;
+  }
   CON_Puts("OK  \n");
   return 1;
 }
 
 void FLASH_Reset() {
-  PlikBin.close();
+  PlikBin.discard();
   std::memset(MYKOMP_HexBuf, 0, sizeof MYKOMP_HexBuf);
   std::memset(MYKOMP_BinBuf, 0, sizeof MYKOMP_BinBuf);
 }

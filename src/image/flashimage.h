@@ -8,11 +8,14 @@ inline constexpr const char* FLASH_FILE = "kavon.bin";
 inline constexpr std::uint32_t FLASH_START = 0x1000;  // the parameter sector stays untouched
 inline constexpr int FLASH_SECTOR = 4096;
 inline constexpr int FLASH_PAGE = 256;
+inline constexpr std::uint32_t FLASH_SIZE = 8u << 20;  // the W25Q64: 8 MiB
 
 extern char MYKOMP_HexBuf[64];
 extern unsigned char MYKOMP_BinBuf[64];
 
-// 1 after a complete conversion, 0 when a file cannot be opened.
+// 1 after a complete conversion; 0 when a file cannot be opened, reading
+// "projekt.hex" fails or finds no end record, or "kavon.bin" cannot be
+// written completely. After a 0 there is no "kavon.bin".
 int HexToMyBIN();
 // Byte value of the two upper-case hex digits at p.
 unsigned char MYKOMP_StrHexToBin(const char* p);

@@ -11,6 +11,7 @@ std::uint32_t PREKOMPIL_GlobalLicz;
 std::uint16_t PREKOMPIL_AdresExt;
 std::uint32_t PREKOMPIL_Adres;
 std::int32_t PREKOMPIL_ind;
+int PREKOMPIL_BladZapisu;
 
 namespace {
 
@@ -74,12 +75,27 @@ void write_data_record(const std::uint8_t* data) {
   }
 }
 
+// The run ends as a failed compile does: no image file is left behind.
 [[noreturn]] void cannot_create(const char* what) {
   CON_Printf("ERROR - nie udalo sie otworzyc pliku %s\n", what);
   CON_Flush();
-  hexFile.close();
-  adresyFile.close();
+  hexFile.discard();
+  adresyFile.discard();
+  OUT_Usun(PRE_FILE);
+  OUT_Usun(HEX_FILE);
   std::exit(1);
+}
+
+// Puts a finished file in place; a file whose writing failed is reported,
+// counted and leaves nothing that looks complete under its name.
+void commit(OutFile& f) {
+  if (f.commit()) return;
+  // A progress line of the pass may still be open.
+  CON_Puts("\n");
+  OUT_BladZapisu(f);
+  CON_Puts("\n");
+  OUT_Usun(f.path());
+  ++PREKOMPIL_BladZapisu;
 }
 
 }  // namespace
@@ -145,13 +161,14 @@ std::uint32_t PREKOMPIL_GetAdres(const char* name) {
 
 void PREKOMPIL_KonwertClose() {
   hexFile.write(":00000001FF", 11);
-  hexFile.close();
-  adresyFile.close();
+  commit(hexFile);
+  commit(adresyFile);
 }
 
 void PREKOMPIL_Reset() {
-  hexFile.close();
-  adresyFile.close();
+  hexFile.discard();
+  adresyFile.discard();
+  PREKOMPIL_BladZapisu = 0;
   PREKOMPIL_GlobalLicz = PREKOMPIL_Adres = 0;
   PREKOMPIL_AdresExt = 0;
   PREKOMPIL_ind = 0;

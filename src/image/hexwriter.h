@@ -8,6 +8,9 @@ extern std::uint32_t PREKOMPIL_GlobalLicz;  // image bytes emitted in the pass
 extern std::uint16_t PREKOMPIL_AdresExt;    // completed 64 KiB pages
 extern std::uint32_t PREKOMPIL_Adres;       // offset inside the current page
 extern std::int32_t PREKOMPIL_ind;          // bytes in the open data record
+// Image or address files of this run that could not be written completely;
+// the compile fails when it is not 0. Not reset between the passes.
+extern int PREKOMPIL_BladZapisu;
 
 inline constexpr const char* HexTab = "0123456789ABCDEF";
 inline constexpr const char* ADRESY_FILE = "adresy.h";
@@ -24,7 +27,9 @@ void PREKOMPIL_KonwertOpen(const char* hexName, char pass);
 void PREKOMPIL_Konwert(const void* data, unsigned long size, const char* name);
 // Address of an emitted block, else the address the next block will get.
 std::uint32_t PREKOMPIL_GetAdres(const char* name);
-// Writes the end record and closes both files.
+// Writes the end record and puts both files in place. A file whose writing
+// failed is reported ("ERROR - blad zapisu pliku %s: %s"), removed and
+// counted in PREKOMPIL_BladZapisu.
 void PREKOMPIL_KonwertClose();
 
 // Intel HEX checksum of the first n bytes of the record byte buffer.

@@ -1,5 +1,15 @@
-// An output file written in large blocks: callers append text and bytes to a
-// 1 MiB buffer that goes to the operating system only when it is full.
+// An output file written in large blocks, which appears under its name only
+// when it is complete.
+//
+// Callers append text and bytes to a 1 MiB buffer that goes to the operating
+// system only when it is full. The bytes are written to "<name>.tmp" in the
+// same folder (beside the file that a symbolic link points at, so the link
+// stays), and commit() renames that into place after the last byte has been
+// written: a failed or interrupted run never leaves a half-written file under
+// the real name. An output that is no plain file (a device, a pipe) is
+// written in place. Every write and the close are checked: the first failure
+// is kept, later writes are dropped, and commit() then removes the temporary
+// file and returns false.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +22,24 @@ class OutFile {
   OutFile() = default;
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
-  ~OutFile() { close(); }
+  ~OutFile() { discard(); }
 
-  bool create(const char* path);  // truncates; false when it cannot be created
-  void close();
+  // Starts the file anew (a file not committed before is dropped). False
+  // when it cannot be created, error() then tells why; a folder of that name
+  // is such a case.
+  bool create(const char* path);
+  // Writes out the buffer, closes and puts the file in place under its name.
+  // False when any write, the close or the rename failed (or the file was
+  // never created); nothing is then left under the temporary name.
+  bool commit();
+  // Closes and drops a file that was not committed.
+  void discard();
   bool is_open() const { return file_ != nullptr; }
+
+  // The name given to create() and the system's error number of the first
+  // failure (0 while everything has succeeded).
+  const char* path() const { return path_; }
+  int error() const { return error_; }
 
   void write(const void* data, std::size_t size);
   void printf(const char* fmt, ...) VXC_PRINTF(2, 3);
@@ -26,9 +49,24 @@ class OutFile {
 
  private:
   void flush();
+  void fail(int err);
 
   static constexpr std::size_t kSize = 1 << 20;
+  static constexpr std::size_t kPath = 4096;
   std::FILE* file_ = nullptr;
+  bool direct_ = false;  // written in place, not through the temporary name
+  int error_ = 0;
   std::size_t used_ = 0;
+  char path_[kPath] = {};    // as given
+  char target_[kPath] = {};  // the file that gets the bytes
+  char temp_[kPath] = {};    // target_ with ".tmp"
   char buf_[kSize];
 };
+
+// The console text of a failed output, "ERROR - blad zapisu pliku <name>:
+// <the system's reason>", without a line end: the callers place it.
+void OUT_BladZapisu(const OutFile& f);
+
+// Removes an output of an earlier pass or run, unless it is a folder (a
+// folder of that name is the user's, never an output).
+void OUT_Usun(const char* path);

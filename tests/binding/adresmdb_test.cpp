@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "source/sterownik.h"
+#include "casename.h"
 #include "testutil.h"
 
 namespace {
@@ -58,7 +59,9 @@ TEST_P(AdresListaTest, LooksTheNameUp) {
   EXPECT_EQ(console(), c.result ? " Getdres=" + std::to_string(c.address) + "\n" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Adres, AdresListaTest, ::testing::ValuesIn(kLista));
+INSTANTIATE_TEST_SUITE_P(Adres, AdresListaTest, ::testing::ValuesIn(kLista), [](const auto& i) {
+  return vxctest::case_name(i.index, std::string(i.param.name) + " in " + i.param.lista);
+});
 
 using AdresTest = vxctest::TempDirTest;
 
@@ -190,7 +193,9 @@ TEST_P(AdresMDBTest, ResolvesAndChecksTheAddress) {
   EXPECT_EQ(errors(), c.errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adres, AdresMDBTest, ::testing::ValuesIn(kAdr));
+INSTANTIATE_TEST_SUITE_P(Adres, AdresMDBTest, ::testing::ValuesIn(kAdr), [](const auto& i) {
+  return vxctest::case_name(i.index, std::string(i.param.line) + " ster" + std::to_string(i.param.controller));
+});
 
 // With error display off an unknown name is checked as the address 0.
 TEST_F(AdresMDBTest, LayoutPassChecksAnUnknownNameAsZero) {

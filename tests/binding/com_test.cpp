@@ -7,6 +7,7 @@
 #include "image/hexwriter.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
+#include "casename.h"
 #include "testutil.h"
 
 namespace {
@@ -83,7 +84,20 @@ TEST_P(ComGroupTest, GroupsTheMarks) {
   EXPECT_EQ(plan(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Com, ComGroupTest, ::testing::ValuesIn(kGroups));
+// Named after the marks, runs written "first to last": 3_0_to_19_28.
+INSTANTIATE_TEST_SUITE_P(Com, ComGroupTest, ::testing::ValuesIn(kGroups), [](const auto& i) {
+  const std::vector<int>& m = i.param.marks;
+  std::string marks;
+  for (std::size_t k = 0; k < m.size();) {
+    std::size_t last = k;
+    while (last + 1 < m.size() && m[last + 1] == m[last] + 1) ++last;
+    marks += " " + std::to_string(m[k]);
+    if (last > k + 1) marks += " to " + std::to_string(m[last]);
+    else if (last == k + 1) marks += " " + std::to_string(m[last]);
+    k = last + 1;
+  }
+  return vxctest::case_name(i.index, marks.substr(1));
+});
 
 TEST_F(ComTest, EmitsTheCommandsAsTheScreensBlock) {
   for (int a : {10, 11, 12}) COM_Set(0, static_cast<std::uint16_t>(a));

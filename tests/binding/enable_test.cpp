@@ -5,6 +5,7 @@
 
 #include "binding/adresmdb.h"
 #include "source/projekt.h"
+#include "casename.h"
 #include "testutil.h"
 
 namespace {
@@ -75,7 +76,9 @@ TEST_P(EnableTest, ParsesTheCondition) {
   EXPECT_EQ(errors(), c.errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Enable, EnableTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Enable, EnableTest, ::testing::ValuesIn(kCases), [](const auto& i) {
+  return vxctest::case_name(i.index, std::string(i.param.line) + " ster" + std::to_string(i.param.sterowniki));
+});
 
 // With error display off an unknown name is accepted and the address kept.
 TEST_F(EnableTest, LayoutPassAcceptsAnUnknownName) {

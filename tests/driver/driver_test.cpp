@@ -152,11 +152,16 @@ TEST_F(DriverTest, RejectedProjectFile) {
        "ERROR(Projekt, linia=12): projekt.txt - nieprawidlowa predkosc COM COM_V=1200, 2400, 4800, 9600, 19200, "
        "38400 \n"},
       {"", D, "ERROR(Projekt, linia=1): nie udalo sie otworzyc pliku projekt.txt\n"},
+      {"unreadable", D, "ERROR(Projekt, linia=1): nie udalo sie otworzyc pliku projekt.txt\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture);
     for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
-    if (*c.fixture) copy_fixture(c.fixture, dir_);
+    if (std::string(c.fixture) == "unreadable") {
+      fs::create_directory("projekt.txt");  // opens, but cannot be read
+    } else if (*c.fixture) {
+      copy_fixture(c.fixture, dir_);
+    }
     const vxctest::RunResult r = run_vxc(dir_);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBanner + kEmission + kOpenProjekt + c.after_open + failure_tail(1, c.error));
@@ -182,7 +187,133 @@ TEST_F(DriverTest, OutputFileThatCannotBeCreated) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, c.out);
     EXPECT_FALSE(fs::exists("kavon.bin"));
+    // Ended like a failed compile: the folder stays, no image file is left.
+    EXPECT_TRUE(fs::is_directory(c.blocked));
+    for (const char* image : {"projekt.pre", "projekt.hex"}) {
+      EXPECT_TRUE(image == std::string(c.blocked) || !fs::exists(image)) << image;
+    }
   }
+}
+
+// An image or address file that takes no byte (a link to a device that is
+// always full) fails the compile: its message, the failure report, status 1,
+// no image file left behind, and the older tool's image untouched.
+TEST_F(DriverTest, AnOutputThatCannotBeWrittenFailsTheCompile) {
+  const std::string kFull = ": No space left on device\n";
+  const std::string kLayout = "\nERROR - blad zapisu pliku projekt.pre" + kFull;
+  struct {
+    const char* full;
+    std::string out;
+  } const cases[] = {
+      {"projekt.pre", kBanner + kLayout + kEmission + kOpenProjekt + D + failure_tail(0, "")},
+      {"projekt.hex",
+       kBanner + kEmission + kOpenProjekt + D + "\nERROR - blad zapisu pliku projekt.hex" + kFull + failure_tail(0, "")},
+      // The layout pass removes the link; the emission pass writes a new file.
+      {"adresy.h",
+       kBanner + "\nERROR - blad zapisu pliku adresy.h" + kFull + kEmission + kOpenProjekt + D + failure_tail(0, "")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.full);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    copy_fixture("empty", dir_);
+    vxctest::write_file("projekt.bin", "stary obraz");
+    fs::create_symlink("/dev/full", c.full);
+    const vxctest::RunResult r = run_vxc(dir_);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.out.find("powodzeniem"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("projekt.hex")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("projekt.pre")));
+    EXPECT_FALSE(fs::exists("kavon.bin"));
+    // As after any failed compile, "adresy.h" of the emission pass stays.
+    EXPECT_EQ(read_file("adresy.h").substr(0, kAdresyHeader.size()), kAdresyHeader);
+    EXPECT_EQ(read_file("projekt.bin"), "stary obraz");
+    EXPECT_FALSE(fs::exists("projekt_bin.old"));
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+}
+
+// The console of a successful compile of tests/fixtures/empty up to the
+// converter's line, and after it.
+const std::string kSuccessHead = kBanner + kEmission + kOpenProjekt + D + "\n" + S +
+                                 "\nRovorurevi VX  v7.00 28022025\n \n:)  Kompliacja zakonczona powodzeniem\n\n"
+                                 "WARNING=0\nERROR=0\n" + D + "\n" + S +
+                                 "Raport\n\n  Pamiec =08192000 bajtow\n  Projekt=00004208 bajtow  0.051%\n"
+                                 "  Wolnych=08187792 bajtow  99.949%\n" + S;
+const std::string kSuccessTail = "\n" + S + "\nWcisnij ENTER." + S + "\nWcisnij ENTER aby zakonczyc.";
+
+// A flash image that cannot be created or written: the compile itself stands
+// (its HEX files stay), the converter says why, and the status is 1.
+TEST_F(DriverTest, AFlashImageThatCannotBeWrittenEndsWithStatus1) {
+  struct {
+    const char* what;
+    bool folder;  // a folder named kavon.bin, else a link to a full device
+    std::string message;
+  } const cases[] = {
+      {"folder", true, "\nERROR - Nie moge otworzyć pliku kavon.bin"},
+      {"full", false, "\nERROR - blad zapisu pliku kavon.bin: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    copy_fixture("empty", dir_);
+    if (c.folder)
+      fs::create_directory("kavon.bin");
+    else
+      fs::create_symlink("/dev/full", "kavon.bin");
+    const vxctest::RunResult r = run_vxc(dir_);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kSuccessHead + "Konwersja HexToBin..." + c.message + kSuccessTail);
+    EXPECT_TRUE(fs::exists("projekt.hex"));
+    EXPECT_TRUE(fs::exists("projekt.pre"));
+    EXPECT_EQ(fs::is_directory("kavon.bin"), c.folder);
+    EXPECT_EQ(fs::exists(fs::symlink_status("kavon.bin")), c.folder);
+    EXPECT_FALSE(fs::exists("kavon.bin.tmp"));
+  }
+}
+
+// "projekt.bin" is only ever renamed: when "projekt_bin.old" cannot take it,
+// it stays with a warning, and the compile goes on.
+TEST_F(DriverTest, AnOldImageThatCannotBeRenamedStays) {
+  copy_fixture("empty", dir_);
+  vxctest::write_file("projekt.bin", "stary obraz");
+  fs::create_directory("projekt_bin.old");
+  vxctest::write_file("projekt_bin.old/plik", "x");
+  const vxctest::RunResult r = run_vxc(dir_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kSuccessHead +
+                       "WARNING - nie udalo sie zmienic nazwy pliku projekt.bin na projekt_bin.old: Is a directory\n"
+                       "Konwersja HexToBin...OK  \n" + kSuccessTail);
+  EXPECT_EQ(read_file("projekt.bin"), "stary obraz");
+  EXPECT_EQ(read_file("projekt_bin.old/plik"), "x");
+  EXPECT_EQ(read_bytes("kavon.bin").size(), 256u);
+}
+
+// A file system that fills up while the compiler writes (a small tmpfs; run
+// only where mounting is allowed).
+TEST_F(DriverTest, AFullFileSystem) {
+  const fs::path mnt = dir_ / "maly";
+  fs::create_directory(mnt);
+  const std::string mount = "mount -t tmpfs -o size=16k tmpfs '" + mnt.string() + "' >/dev/null 2>&1";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  struct Umount {
+    std::string cmd;
+    ~Umount() { (void)std::system(cmd.c_str()); }
+  } const umount{"umount '" + mnt.string() + "'"};
+
+  copy_fixture("empty", mnt);
+  const std::string projekt = read_file(mnt / "projekt.txt");
+  const vxctest::RunResult r = run_vxc(mnt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(": No space left on device\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(":(  Niepowodzenie kompilacji!"), std::string::npos);
+  EXPECT_EQ(r.out.find("powodzeniem"), std::string::npos);
+  EXPECT_FALSE(fs::exists(mnt / "projekt.hex"));
+  EXPECT_FALSE(fs::exists(mnt / "projekt.pre"));
+  EXPECT_FALSE(fs::exists(mnt / "kavon.bin"));
+  for (const auto& entry : fs::directory_iterator(mnt)) EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  EXPECT_EQ(read_file(mnt / "projekt.txt"), projekt);
 }
 
 TEST_F(DriverTest, OnlyTheFirst32ErrorsAreReported) {

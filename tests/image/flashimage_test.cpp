@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,66 @@ TEST_F(FlashTest, FilesThatCannotBeOpened) {
   EXPECT_EQ(console(),
             "Konwersja HexToBin...\nERROR - Nie moge otworzyć pliku projekt.hex"
             "Konwersja HexToBin...\nERROR - Nie moge otworzyć pliku kavon.bin");
+}
+
+// A conversion that cannot finish says why and leaves no "kavon.bin" (not
+// even the one of an earlier run); it never reads on without end.
+TEST_F(FlashTest, AConversionThatCannotFinishLeavesNoImage) {
+  namespace fs = std::filesystem;
+  const std::string kStart = "Konwersja HexToBin...";
+  struct {
+    const char* what;
+    std::function<void()> setup;
+    std::string message;
+  } const cases[] = {
+      {"kavon.bin takes no byte",
+       [] {
+         write_image(5000);
+         fs::remove(FLASH_FILE);
+         fs::create_symlink("/dev/full", FLASH_FILE);
+       },
+       "\nERROR - blad zapisu pliku kavon.bin: No space left on device"},
+      {"projekt.hex is a device without end",
+       [] { fs::create_symlink("/dev/full", "projekt.hex"); },
+       "\nERROR - blad odczytu pliku projekt.hex: brak rekordu konca"},
+      {"projekt.hex is cut short",
+       [] {
+         write_image(5000);
+         std::string hex = vxctest::read_file("projekt.hex");
+         vxctest::write_file("projekt.hex", hex.substr(0, hex.size() - 11));
+       },
+       "\nERROR - blad odczytu pliku projekt.hex: brak rekordu konca"},
+      {"projekt.hex is a folder",
+       [] { fs::create_directory("projekt.hex"); },
+       "\nERROR - blad odczytu pliku projekt.hex: Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    vxctest::write_file(FLASH_FILE, "obraz z poprzedniej kompilacji");
+    c.setup();
+    const std::string before = console();
+    EXPECT_EQ(HexToMyBIN(), 0);
+    EXPECT_EQ(console().substr(before.size()), kStart + c.message);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(FLASH_FILE)));
+    EXPECT_FALSE(fs::exists("kavon.bin.tmp"));
+  }
+}
+
+// A line too short for a record (here an empty one) adds nothing; it does not
+// repeat the record before it.
+TEST_F(FlashTest, AShortLineAddsNothing) {
+  vxctest::write_file("projekt.hex",
+                      ":10100000000102030405060708090A0B0C0D0E0F68\n"
+                      "\n"
+                      ":\n"
+                      ":10101000A0A1A2A3A4A5A6A7A8A9AAABACADAEAF58\n"
+                      ":00000001FF");
+  ASSERT_EQ(HexToMyBIN(), 1);
+  Bytes want(256, 0xFF);
+  for (int i = 0; i < 16; ++i) want[i] = static_cast<unsigned char>(i);
+  for (int i = 0; i < 16; ++i) want[16 + i] = static_cast<unsigned char>(0xA0 + i);
+  EXPECT_EQ(vxctest::read_bytes(FLASH_FILE), want);
 }
 
 TEST_F(FlashTest, HexDigits) {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/registry.h"
@@ -133,6 +135,39 @@ TEST_F(HexWriterTest, OpeningAPassResetsAndPrintsTheEmissionBanner) {
             "Konwerter Array C to HEX file  -  wersja 1.11 22081023 \n\nFile: projekt.hex\n\n-------------------\n"
             "#define EXT_B 0x00000000\n#define EXT_A 0x00000010\n");
   EXPECT_EQ(split_lines(vxctest::read_file("projekt.hex"))[0].substr(0, 9), ":10000000");
+}
+
+// A file that takes no byte (here a link to a device that is always full)
+// is reported when the pass closes, counted for the driver, and leaves no
+// file under its name; the other file of the pass is complete.
+TEST_F(HexWriterTest, AFileThatCannotBeWrittenIsReportedAndRemoved) {
+  namespace fs = std::filesystem;
+  for (const char* full : {"projekt.pre", "adresy.h"}) {
+    SCOPED_TRACE(full);
+    fs::create_symlink("/dev/full", full);
+    PREKOMPIL_KonwertOpen("projekt.pre", 0);
+    const Bytes data(16, 0x44);
+    PREKOMPIL_Konwert(data.data(), data.size(), "A");
+    PREKOMPIL_KonwertClose();
+    EXPECT_EQ(console(), std::string("\nERROR - blad zapisu pliku ") + full + ": No space left on device\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(full)));
+    const bool image_ok = std::string(full) != "projekt.pre";
+    EXPECT_EQ(fs::exists("projekt.pre"), image_ok);
+    EXPECT_EQ(fs::exists("adresy.h"), !image_ok);
+    EXPECT_FALSE(fs::exists(std::string(full) + ".tmp"));
+    if (image_ok) EXPECT_EQ(image().size(), 2u);
+    else EXPECT_EQ(adresy(), Strings{"#define EXT_A 0x00000000"});
+    fs::remove("projekt.pre");
+    fs::remove("adresy.h");
+    std::fclose(std::exchange(console_, std::tmpfile()));
+    CON_Sink = console_;
+  }
+  EXPECT_EQ(PREKOMPIL_BladZapisu, 2);  // counted over the whole run
+  PREKOMPIL_KonwertOpen("projekt.pre", 0);
+  PREKOMPIL_KonwertClose();
+  EXPECT_EQ(PREKOMPIL_BladZapisu, 2);
+  KOMPIL_ResetAll();
+  EXPECT_EQ(PREKOMPIL_BladZapisu, 0);
 }
 
 // True when `line` is a record whose bytes, checksum included, add up to 0.

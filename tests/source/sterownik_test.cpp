@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "casename.h"
 #include "testutil.h"
 
 namespace {
@@ -119,7 +120,8 @@ TEST_P(SterTest, ReadsTheControllerFile) {
   EXPECT_EQ(KOMPIL_Warning, 0) << "the reader's clamps are not counted";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ster, SterTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Ster, SterTest, ::testing::ValuesIn(kCases),
+                         [](const auto& i) { return vxctest::case_name(i.index, i.param.what); });
 
 using SterRecordTest = vxctest::TempDirTest;
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs, on a Debian machine, what building and testing vxc needs and the
+# machine lacks: a C++ compiler, CMake, make, GoogleTest, ImageMagick (the
+# picture tests make and read BMP files with it) and nlohmann-json (vxc-lint);
+# with --fuzz also clang and its libFuzzer runtime. Does nothing when all is there. Uses apt-get as root
+# or through sudo without a password; otherwise names the missing packages
+# and fails. Never reads standard input.
+set -euo pipefail
+exec </dev/null
+
+fuzz=0
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) fuzz=1 ;;
+    *) echo "usage: $0 [--fuzz]" >&2; exit 2 ;;
+  esac
+done
+
+have_lib() { compgen -G "/usr/lib/$1" >/dev/null || compgen -G "/usr/lib/*/$1" >/dev/null; }
+
+need=()
+command -v g++ >/dev/null 2>&1 || need+=(g++)
+command -v cmake >/dev/null 2>&1 || need+=(cmake)
+command -v make >/dev/null 2>&1 || need+=(make)
+if [ ! -f /usr/include/gtest/gtest.h ] || ! have_lib "libgtest.a"; then need+=(libgtest-dev); fi
+if ! /usr/bin/convert -version 2>/dev/null | grep -q "ImageMagick"; then need+=(imagemagick); fi
+# The checker vxc-lint (and its tests) read and write JSON with nlohmann-json.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+if [ "$fuzz" = 1 ]; then
+  # A fuzz target of one line, linked as the fuzz build links: proves clang
+  # and the fuzzer and sanitizer runtimes together.
+  probe_dir=$(mktemp -d)
+  trap 'rm -rf "$probe_dir"' EXIT
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+    >"$probe_dir/probe.cpp"
+  if ! clang++ -fsanitize=fuzzer,address,undefined "$probe_dir/probe.cpp" -o "$probe_dir/probe" >/dev/null 2>&1; then
+    need+=(clang libclang-rt-dev)
+  fi
+fi
+
+[ ${#need[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  sudo=(sudo -n)
+else
+  echo "vxc: these Debian packages are missing: ${need[*]}" >&2
+  echo "vxc: install them as root with: apt-get install ${need[*]}" >&2
+  exit 1
+fi
+
+echo "vxc: installing ${need[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq >/dev/null
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
