@@ -12,6 +12,7 @@
 #include "objects/typy.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
+#include "objects/blok.h"
 #include "testutil.h"
 
 namespace {
@@ -74,15 +75,9 @@ class AkcjaTest : public vxctest::TempDirTest {
   // Compiles one block of `type` from its lines (after TYP=) through the
   // compiler of its family, with its type code as the mode.
   int compile(const std::string& type, const Strings& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    vxctest::write_file("blok.txt", text + "</>\n");
-    odczyt.open("blok.txt");
-    KOMPIL_NrLiniPlikuEkranu = 0;
     const char mode = static_cast<char>(OBIEKT_Typ(type.c_str())->kod);
-    const int result = klawisz(type) ? ReadMyButton(mode, kName) : ReadMyAkcja(mode, kName);
-    odczyt.close();
-    return result;
+    return vxctest::compile_block(
+        lines, [&] { return klawisz(type) ? ReadMyButton(mode, kName) : ReadMyAkcja(mode, kName); });
   }
 
   static const std::uint8_t* rekord(const std::string& type) {

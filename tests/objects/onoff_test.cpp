@@ -14,6 +14,7 @@
 #include "objects/obrazy.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
+#include "objects/blok.h"
 #include "testutil.h"
 
 namespace {
@@ -71,14 +72,7 @@ class OnOffTest : public vxctest::TempDirTest {
     PREKOMPIL_KonwertOpen("t.hex", 1);
     const unsigned char pad[16] = {};
     PREKOMPIL_Konwert(pad, sizeof pad, "pad");
-    MyProjekt.sterowniki = 2;
-    for (int c = 0; c < 2; ++c) {
-      MySterownikTab[c].sl_dadr = 100;
-      MySterownikTab[c].sl_dsize = 50;
-      MySterownikTab[c].sl_fadr = 1000;
-      MySterownikTab[c].sl_fsize = 10;
-    }
-    STER_UstawPanel();
+    vxctest::sterowniki(2);
   }
   void TearDown() override {
     PREKOMPIL_KonwertClose();
@@ -86,14 +80,7 @@ class OnOffTest : public vxctest::TempDirTest {
   }
   // Compiles one object from the lines of its block (after TYP=).
   static int compile(const Strings& lines, int (*compiler)(const char*) = ReadMyONOFFICON) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    vxctest::write_file("blok.txt", text + "</>\n");
-    odczyt.open("blok.txt");
-    KOMPIL_NrLiniPlikuEkranu = 0;
-    const int result = compiler("E0L1->O");
-    odczyt.close();
-    return result;
+    return vxctest::compile_block(lines, [&] { return compiler("E0L1->O"); });
   }
 };
 

@@ -12,6 +12,7 @@
 #include "objects/typy.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
+#include "objects/blok.h"
 #include "testutil.h"
 
 namespace {
@@ -43,25 +44,12 @@ class ProgramTest : public vxctest::TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     set_pass(1);
-    MyProjekt.sterowniki = 1;
     MyProjekt.ekrany = 1;
-    // The flags begin right behind the registers.
-    MySterownikTab[0].sl_dadr = 100;
-    MySterownikTab[0].sl_dsize = 50;
-    MySterownikTab[0].sl_fadr = 150;
-    MySterownikTab[0].sl_fsize = 10;
-    STER_UstawPanel();
+    vxctest::sterowniki(1, 100, 50, 150, 10);  // the flags begin right behind the registers
   }
 
   int compile(const char* type, const Strings& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    vxctest::write_file("blok.txt", text + "</>\n");
-    odczyt.open("blok.txt");
-    KOMPIL_NrLiniPlikuEkranu = 0;
-    const int result = ReadMyProgramBar(kName, OBIEKT_Typ(type)->kod);
-    odczyt.close();
-    return result;
+    return vxctest::compile_block(lines, [&] { return ReadMyProgramBar(kName, OBIEKT_Typ(type)->kod); });
   }
 
   static Bytes record() {

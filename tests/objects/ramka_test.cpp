@@ -11,6 +11,7 @@
 #include "binding/com.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
+#include "objects/blok.h"
 #include "testutil.h"
 
 namespace {
@@ -30,25 +31,11 @@ class RamkaTest : public vxctest::TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     set_pass(1);
-    MyProjekt.sterowniki = 2;
-    for (int c = 0; c < 2; ++c) {
-      MySterownikTab[c].sl_dadr = 100;
-      MySterownikTab[c].sl_dsize = 50;
-      MySterownikTab[c].sl_fadr = 1000;
-      MySterownikTab[c].sl_fsize = 10;
-    }
-    STER_UstawPanel();
+    vxctest::sterowniki(2);
   }
   // Compiles one object from the lines of its block (after TYP=).
   static int compile(int (*compiler)(const char*), const Strings& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    vxctest::write_file("blok.txt", text + "</>\n");
-    odczyt.open("blok.txt");
-    KOMPIL_NrLiniPlikuEkranu = 0;
-    const int result = compiler("E0L1->R");
-    odczyt.close();
-    return result;
+    return vxctest::compile_block(lines, [&] { return compiler("E0L1->R"); });
   }
 };
 

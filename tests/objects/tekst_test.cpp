@@ -12,6 +12,7 @@
 #include "base/linereader.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
+#include "objects/blok.h"
 #include "testutil.h"
 
 namespace {
@@ -24,25 +25,11 @@ class TekstTest : public vxctest::TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     set_pass(1);
-    MyProjekt.sterowniki = 2;
-    for (int c = 0; c < 2; ++c) {
-      MySterownikTab[c].sl_dadr = 100;
-      MySterownikTab[c].sl_dsize = 50;
-      MySterownikTab[c].sl_fadr = 1000;
-      MySterownikTab[c].sl_fsize = 10;
-    }
-    STER_UstawPanel();
+    vxctest::sterowniki(2);
   }
   // Compiles one text object from the lines of its block (after TYP=).
   int compile(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    vxctest::write_file("blok.txt", text + "</>\n");
-    odczyt.open("blok.txt");
-    KOMPIL_NrLiniPlikuEkranu = 0;
-    const int result = ReadMyTxt("E0L1->T");
-    odczyt.close();
-    return result;
+    return vxctest::compile_block(lines, [] { return ReadMyTxt("E0L1->T"); });
   }
 };
 

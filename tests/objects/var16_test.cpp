@@ -11,6 +11,7 @@
 #include "binding/com.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
+#include "objects/blok.h"
 #include "testutil.h"
 
 namespace {
@@ -34,25 +35,11 @@ class Var16Test : public vxctest::TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     set_pass(1);
-    MyProjekt.sterowniki = 2;
-    for (int c = 0; c < 2; ++c) {
-      MySterownikTab[c].sl_dadr = 100;
-      MySterownikTab[c].sl_dsize = 50;
-      MySterownikTab[c].sl_fadr = 1000;
-      MySterownikTab[c].sl_fsize = 10;
-    }
-    STER_UstawPanel();
+    vxctest::sterowniki(2);
   }
   // Compiles one field from the lines of its block (after TYP=).
   static int compile(const Strings& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    vxctest::write_file("blok.txt", text + "</>\n");
-    odczyt.open("blok.txt");
-    KOMPIL_NrLiniPlikuEkranu = 0;
-    const int result = ReadMyVar16("E0L1->V");
-    odczyt.close();
-    return result;
+    return vxctest::compile_block(lines, [] { return ReadMyVar16("E0L1->V"); });
   }
 };
 
