@@ -18,6 +18,25 @@ namespace vxctest {
 using Bytes = std::vector<unsigned char>;
 using Defines = std::vector<std::pair<std::string, std::uint32_t>>;
 
+// Expected image bytes, written out by hand: little-endian numbers, a text in
+// its zero-filled field, the writer's padding to 16 bytes.
+inline void put16(Bytes& b, unsigned v) {
+  b.push_back(v & 0xFF);
+  b.push_back(v >> 8 & 0xFF);
+}
+inline void put32(Bytes& b, unsigned v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+inline void put_text(Bytes& b, const std::string& s, std::size_t field) {
+  Bytes t(field, 0);
+  for (std::size_t i = 0; i < s.size() && i < field; ++i) t[i] = static_cast<unsigned char>(s[i]);
+  b.insert(b.end(), t.begin(), t.end());
+}
+inline void pad16(Bytes& b) {
+  while (b.size() % 16) b.push_back(0);
+}
+
 // The "#define EXT_<name> 0x<address>" lines of an "adresy.h", in file order.
 inline Defines defines_of(const std::string& text) {
   Defines out;

@@ -10,31 +10,20 @@
 #include <vector>
 
 #include "lists/bmpfile.h"
+#include "imagefile.h"
 #include "testutil.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using vxctest::Bytes;
 
 class ListsEndToEnd : public vxctest::TempDirTest {};
 
-void put16(Bytes& b, unsigned v) {
-  b.push_back(v & 0xFF);
-  b.push_back(v >> 8 & 0xFF);
-}
-void put32(Bytes& b, unsigned v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-void put_text(Bytes& b, const std::string& s, std::size_t field) {
-  Bytes t(field, 0);
-  for (std::size_t i = 0; i < s.size(); ++i) t[i] = static_cast<unsigned char>(s[i]);
-  b.insert(b.end(), t.begin(), t.end());
-}
+using vxctest::put16;
+using vxctest::put32;
+using vxctest::put_text;
+using vxctest::pad16;
 void add(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
-void pad16(Bytes& b) {
-  while (b.size() % 16) b.push_back(0);
-}
 
 constexpr std::uint32_t kOff = 0x808080, kOn = 0x00FF00;
 

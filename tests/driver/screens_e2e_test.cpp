@@ -4,30 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "imagefile.h"
 #include "testutil.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using vxctest::Bytes;
 
 class ScreensEndToEnd : public vxctest::TempDirTest {};
 
-void put16(Bytes& b, unsigned v) {
-  b.push_back(v & 0xFF);
-  b.push_back(v >> 8 & 0xFF);
-}
-void put32(Bytes& b, unsigned v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-void put_text(Bytes& b, const std::string& s, std::size_t field) {
-  Bytes t(field, 0);
-  for (std::size_t i = 0; i < s.size(); ++i) t[i] = static_cast<unsigned char>(s[i]);
-  b.insert(b.end(), t.begin(), t.end());
-}
-void pad16(Bytes& b) {
-  while (b.size() % 16) b.push_back(0);
-}
+using vxctest::put16;
+using vxctest::put32;
+using vxctest::put_text;
+using vxctest::pad16;
 
 Bytes text_record(unsigned x, unsigned y, unsigned rownaj, unsigned font, Bytes bgr, const std::string& txt,
                   unsigned ster, unsigned adr, unsigned value, unsigned cmp, unsigned cster) {
