@@ -39,7 +39,14 @@ void Findings::sort() {
 namespace {
 
 std::string where(const Finding& f, const std::string& prefix) {
-  return prefix + f.file + (f.line > 0 ? ":" + std::to_string(f.line) : std::string()) + ": ";
+  std::string at = prefix;
+  at += f.file;
+  if (f.line > 0) {
+    at += ':';
+    at += std::to_string(f.line);
+  }
+  at += ": ";
+  return at;
 }
 
 const char* name(Severity s) { return s == Severity::Error ? "error" : "warning"; }
