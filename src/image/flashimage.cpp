@@ -32,8 +32,18 @@ class HexLines {
     pos_ = len_ = 0;
     error_ = 0;
   }
-  // 1 for a line, 0 at the end of the file, -1 when reading failed.
+  // The length of the line put into out (1 to 63), 0 at the end of the
+  // file, -1 when reading failed.
   int next(char* out) {
+    if (len_ - pos_ >= static_cast<std::size_t>(kLineMax)) {  // the whole line lies in the buffer
+      const char* s = buf_ + pos_;
+      const void* lf = std::memchr(s, '\n', kLineMax);
+      const int n = lf ? static_cast<int>(static_cast<const char*>(lf) - s) + 1 : kLineMax;
+      std::memcpy(out, s, static_cast<std::size_t>(n));
+      out[n] = '\0';
+      pos_ += static_cast<std::size_t>(n);
+      return n;
+    }
     int n = 0;
     while (n < kLineMax) {
       if (pos_ == len_) {
@@ -53,7 +63,7 @@ class HexLines {
       if (c == '\n') break;
     }
     out[n] = '\0';
-    return n > 0 ? 1 : 0;
+    return n;
   }
   int error() const { return error_; }
 
@@ -64,6 +74,19 @@ class HexLines {
   int error_ = 0;
   char buf_[1 << 16];
 };
+
+// The value of every character as a hex digit, as MYKOMP_StrHexToBin takes
+// it: above 0x40 a letter (its code minus 0x37), else a decimal digit (its
+// code minus 0x30). A byte is made of two of them modulo 256, so the values
+// of characters that are no digits come out as MYKOMP_StrHexToBin gives
+// them.
+struct HexDigits {
+  unsigned char v[256];
+  constexpr HexDigits() : v() {
+    for (int c = 0; c < 256; ++c) v[c] = static_cast<unsigned char>(c > 0x40 ? c - 0x37 : c - 0x30);
+  }
+};
+constexpr HexDigits kDigit;
 
 void program_pages(std::uint32_t& address, int pages) {
   for (int i = 0; i < pages; ++i) {
@@ -118,15 +141,22 @@ int HexToMyBIN() {
   std::uint32_t pages = 0;
   std::uint32_t count = 0;
   bool end = false;
-  while (!end && count < kMaxLines && lines.next(MYKOMP_HexBuf) > 0) {
+  int len;
+  while (!end && count < kMaxLines && (len = lines.next(MYKOMP_HexBuf)) > 0) {
     ++count;
     // Every complete pair of characters after the ":" is one byte; the line
     // feed stands alone and is not decoded. A line too short for a record
-    // leaves zeros: nothing of the line before is taken for it.
+    // leaves zeros: nothing of the line before is taken for it. A line holds
+    // a line feed only as its last character, and a zero byte ends it as a
+    // text.
     std::memset(MYKOMP_BinBuf, 0, sizeof MYKOMP_BinBuf);
-    const int len = static_cast<int>(std::strlen(MYKOMP_HexBuf));
-    for (int i = 1, k = 0; i + 1 < len && MYKOMP_HexBuf[i] != '\n' && MYKOMP_HexBuf[i + 1] != '\n'; i += 2, ++k)
-      MYKOMP_BinBuf[k] = MYKOMP_StrHexToBin(MYKOMP_HexBuf + i);
+    const char* h = MYKOMP_HexBuf;
+    if (const void* nul = std::memchr(h, '\0', static_cast<std::size_t>(len)))
+      len = static_cast<int>(static_cast<const char*>(nul) - h);
+    if (len > 0 && h[len - 1] == '\n') --len;
+    for (int i = 1, k = 0; i + 1 < len; i += 2, ++k)
+      MYKOMP_BinBuf[k] = static_cast<unsigned char>(kDigit.v[static_cast<unsigned char>(h[i])] * 16 +
+                                                    kDigit.v[static_cast<unsigned char>(h[i + 1])]);
     const unsigned char type = MYKOMP_BinBuf[3];
     if (type == 0x01) {
       end = true;

@@ -54,18 +54,29 @@ void write_page_record() {
   *p = '\n';
 }
 
-// One 16-byte data record at PREKOMPIL_Adres.
+// One 16-byte data record at PREKOMPIL_Adres. Its text is made straight
+// from the digit pairs and the checksum summed on the way, which is
+// CRC_Get(20) of the record bytes; these are kept as well, so CRC_Get
+// still answers for the last record.
 void write_data_record(const std::uint8_t* data) {
   recordBytes[0] = 0x10;
   recordBytes[1] = static_cast<std::uint8_t>(PREKOMPIL_Adres >> 8);
   recordBytes[2] = static_cast<std::uint8_t>(PREKOMPIL_Adres);
   recordBytes[3] = 0x00;
   std::memcpy(recordBytes + 4, data, 16);
+  unsigned sum = 0x10u + recordBytes[1] + recordBytes[2];
   char* p = hexFile.reserve(kRecordText);
-  *p++ = ':';
-  for (int i = 0; i < 20; ++i) p = put_byte(p, recordBytes[i]);
-  p = put_byte(p, CRC_Get(20));
-  *p = '\n';
+  std::memcpy(p, ":10", 3);
+  std::memcpy(p + 3, kHex.pair[recordBytes[1]], 2);
+  std::memcpy(p + 5, kHex.pair[recordBytes[2]], 2);
+  std::memcpy(p + 7, "00", 2);
+  char* q = p + 9;
+  for (int i = 0; i < 16; ++i, q += 2) {
+    std::memcpy(q, kHex.pair[data[i]], 2);
+    sum += data[i];
+  }
+  std::memcpy(q, kHex.pair[static_cast<std::uint8_t>(-sum)], 2);
+  q[2] = '\n';
   PREKOMPIL_GlobalLicz += 16;
   PREKOMPIL_Adres += 16;
   if (PREKOMPIL_Adres > 0xFFFF) {

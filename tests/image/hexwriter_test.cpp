@@ -80,6 +80,9 @@ TEST_F(HexWriterTest, BlocksArePaddedToWholeRecords) {
   PREKOMPIL_Konwert(nullptr, 0, "Pusty");  // registered, no bytes
   PREKOMPIL_Konwert(a.data(), 16, "C");    // same address as the empty block
   EXPECT_EQ(PREKOMPIL_GlobalLicz, 0x40u);
+  // The record bytes of the last record stay for CRC_Get: 10 0030 00 01..10.
+  EXPECT_EQ(CRC_Get(20), 0x38);
+  EXPECT_EQ(CRC_Get(4), 0xC0);
   PREKOMPIL_KonwertClose();
 
   EXPECT_EQ(image(), (Strings{
