@@ -29,18 +29,25 @@ class HexLines {
  public:
   void start(std::FILE* f) {
     file_ = f;
-    pos_ = len_ = 0;
+    pos_ = len_ = nul_ = 0;
     error_ = 0;
   }
-  // The length of the line put into out (1 to 63), 0 at the end of the
-  // file, -1 when reading failed.
-  int next(char* out) {
+  // The number of characters put into out (1 to 63), 0 at the end of the
+  // file, -1 when reading failed. `text` gets the length of the line as a
+  // text: the characters before its first zero byte.
+  int next(char* out, int& text) {
     if (len_ - pos_ >= static_cast<std::size_t>(kLineMax)) {  // the whole line lies in the buffer
       const char* s = buf_ + pos_;
       const void* lf = std::memchr(s, '\n', kLineMax);
       const int n = lf ? static_cast<int>(static_cast<const char*>(lf) - s) + 1 : kLineMax;
       std::memcpy(out, s, static_cast<std::size_t>(n));
       out[n] = '\0';
+      // Zero bytes are looked for once a block, not once a line.
+      if (nul_ < pos_) {
+        const void* z = std::memchr(s, '\0', len_ - pos_);
+        nul_ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buf_) : len_;
+      }
+      text = nul_ - pos_ < static_cast<std::size_t>(n) ? static_cast<int>(nul_ - pos_) : n;
       pos_ += static_cast<std::size_t>(n);
       return n;
     }
@@ -49,7 +56,7 @@ class HexLines {
       if (pos_ == len_) {
         errno = 0;
         len_ = std::fread(buf_, 1, sizeof buf_, file_);
-        pos_ = 0;
+        pos_ = nul_ = 0;
         if (len_ == 0) {
           if (std::ferror(file_)) {
             error_ = errno ? errno : EIO;
@@ -63,6 +70,7 @@ class HexLines {
       if (c == '\n') break;
     }
     out[n] = '\0';
+    text = static_cast<int>(std::strlen(out));
     return n;
   }
   int error() const { return error_; }
@@ -71,6 +79,7 @@ class HexLines {
   std::FILE* file_ = nullptr;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
+  std::size_t nul_ = 0;  // the first zero byte at or after pos_, or len_; below pos_: not looked for yet
   int error_ = 0;
   char buf_[1 << 16];
 };
@@ -87,6 +96,24 @@ struct HexDigits {
   }
 };
 constexpr HexDigits kDigit;
+
+inline unsigned char hex_byte(const char* p) {
+  return static_cast<unsigned char>(kDigit.v[static_cast<unsigned char>(p[0])] * 16 +
+                                    kDigit.v[static_cast<unsigned char>(p[1])]);
+}
+
+// The bytes of the pairs of characters after the first one of a line of
+// `len` characters, into MYKOMP_BinBuf, and zeros after them.
+void decode_line(const char* h, int len) {
+  constexpr int kRecordPairs = 21;  // count, address, type, 16 data bytes, checksum
+  const int pairs = len > 1 ? (len - 1) / 2 : 0;
+  if (pairs == kRecordPairs) {  // every data record of the writer
+    for (int k = 0; k < kRecordPairs; ++k) MYKOMP_BinBuf[k] = hex_byte(h + 1 + 2 * k);
+  } else {
+    for (int k = 0; k < pairs; ++k) MYKOMP_BinBuf[k] = hex_byte(h + 1 + 2 * k);
+  }
+  std::memset(MYKOMP_BinBuf + pairs, 0, sizeof MYKOMP_BinBuf - static_cast<std::size_t>(pairs));
+}
 
 void program_pages(std::uint32_t& address, int pages) {
   for (int i = 0; i < pages; ++i) {
@@ -142,21 +169,15 @@ int HexToMyBIN() {
   std::uint32_t count = 0;
   bool end = false;
   int len;
-  while (!end && count < kMaxLines && (len = lines.next(MYKOMP_HexBuf)) > 0) {
+  while (!end && count < kMaxLines && lines.next(MYKOMP_HexBuf, len) > 0) {
     ++count;
     // Every complete pair of characters after the ":" is one byte; the line
     // feed stands alone and is not decoded. A line too short for a record
     // leaves zeros: nothing of the line before is taken for it. A line holds
     // a line feed only as its last character, and a zero byte ends it as a
     // text.
-    std::memset(MYKOMP_BinBuf, 0, sizeof MYKOMP_BinBuf);
-    const char* h = MYKOMP_HexBuf;
-    if (const void* nul = std::memchr(h, '\0', static_cast<std::size_t>(len)))
-      len = static_cast<int>(static_cast<const char*>(nul) - h);
-    if (len > 0 && h[len - 1] == '\n') --len;
-    for (int i = 1, k = 0; i + 1 < len; i += 2, ++k)
-      MYKOMP_BinBuf[k] = static_cast<unsigned char>(kDigit.v[static_cast<unsigned char>(h[i])] * 16 +
-                                                    kDigit.v[static_cast<unsigned char>(h[i + 1])]);
+    if (len > 0 && MYKOMP_HexBuf[len - 1] == '\n') --len;
+    decode_line(MYKOMP_HexBuf, len);
     const unsigned char type = MYKOMP_BinBuf[3];
     if (type == 0x01) {
       end = true;
