@@ -86,6 +86,33 @@ void write_data_record(const std::uint8_t* data) {
   }
 }
 
+// Upper-case hex digits of v, at least `width` of them, as "%0*X" writes
+// them; the number of characters.
+int put_hex(char* p, std::uint32_t v, int width) {
+  int n = 1;
+  while (n < 8 && v >> (4 * n)) ++n;
+  if (n < width) n = width;
+  for (int i = n - 1; i >= 0; --i, v >>= 4) p[i] = HexTab[v & 15];
+  return n;
+}
+
+// The line "#define EXT_<name> 0x<hi><lo>\n" of "adresy.h", hi and lo as
+// "%0*X" with their widths; for names that fit a registry entry, without
+// going through printf for every block.
+void define_line(const char* name, std::uint32_t hi, int hi_width, std::uint32_t lo, int lo_width) {
+  char line[12 + kNameMax + 3 + 16 + 1];
+  const std::size_t n = std::strlen(name);
+  std::memcpy(line, "#define EXT_", 12);
+  std::memcpy(line + 12, name, n);
+  char* p = line + 12 + n;
+  std::memcpy(p, " 0x", 3);
+  p += 3;
+  if (hi_width) p += put_hex(p, hi, hi_width);
+  p += put_hex(p, lo, lo_width);
+  *p++ = '\n';
+  adresyFile.write(line, static_cast<std::size_t>(p - line));
+}
+
 // The run ends as a failed compile does: no image file is left behind.
 [[noreturn]] void cannot_create(const char* what) {
   CON_Printf("ERROR - nie udalo sie otworzyc pliku %s\n", what);
@@ -149,11 +176,10 @@ void PREKOMPIL_Konwert(const void* data, unsigned long size, const char* name) {
   if (!OPT_AddObiekt(name)) {
     if (OPT_LicznikObitow >= OPT_MAX_OBIEKTOW && !OPT_FindObiekt(name))
       RAPORT_Error("%s - przekroczona liczba blokow MAX=3072\n", name);
-    adresyFile.printf("#define EXT_%s 0x%08X\n", name, static_cast<unsigned>(OPT_ObiektAdres));
+    define_line(name, 0, 0, OPT_ObiektAdres, 8);  // "0x%08X"
     return;
   }
-  adresyFile.printf("#define EXT_%s 0x%04X%04X\n", name, static_cast<unsigned>(PREKOMPIL_AdresExt),
-                    static_cast<unsigned>(PREKOMPIL_Adres));
+  define_line(name, PREKOMPIL_AdresExt, 4, PREKOMPIL_Adres, 4);  // "0x%04X%04X"
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   unsigned long done = 0;
   for (; done + 16 <= size; done += 16) write_data_record(bytes + done);

@@ -99,9 +99,9 @@ bool rows_present(std::FILE* f, std::uint32_t h, std::uint64_t rowlen) {
 // Everything both converters share: the console line, the limits, the header
 // checks (from what the block's conversion found, when it was made in this
 // pass and read every row now in effect), the size warning, and the walk over
-// the rows in effect. `bits` is
-// the block's bits per pixel (24 or 1); every block row starts on a byte.
-// convert_row(pixels, w, out) turns w file pixels into one cleared block row.
+// the rows in effect. `bits` is the block's bits per pixel (24 or 1); every
+// block row starts on a byte. convert_row(pixels, w, out) turns w file pixels
+// into one block row, every byte of it: the block needs no clearing first.
 // The block is emitted under "<name>.<ext>" only when every row was read.
 template <class ConvertRow>
 void convert(const char* name, int width, int height, const char* ext, unsigned bits, unsigned char* block,
@@ -191,7 +191,6 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
     // whether the file holds them decides as before.
     whole = rows_present(f, h, rowlen);
   } else {
-    std::memset(block, 0, size);
     whole = read_rows(f, h, rowlen, [&](std::uint32_t k, const unsigned char* pixels) {
       convert_row(pixels, w, block + (h - 1 - k) * line);
     });
