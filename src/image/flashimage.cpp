@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/report.h"
 #include "image/outfile.h"
@@ -40,7 +41,7 @@ class HexLines {
       const char* s = buf_ + pos_;
       const void* lf = std::memchr(s, '\n', kLineMax);
       const int n = lf ? static_cast<int>(static_cast<const char*>(lf) - s) + 1 : kLineMax;
-      std::memcpy(out, s, static_cast<std::size_t>(n));
+      std::memcpy(out, s, kLineMax);  // a fixed size copies without a call
       out[n] = '\0';
       // Zero bytes are looked for once a block, not once a line.
       if (nul_ < pos_) {
@@ -88,18 +89,22 @@ class HexLines {
 // it: above 0x40 a letter (its code minus 0x37), else a decimal digit (its
 // code minus 0x30). A byte is made of two of them modulo 256, so the values
 // of characters that are no digits come out as MYKOMP_StrHexToBin gives
-// them.
+// them. `high` holds the same values as first digits, times 16.
 struct HexDigits {
-  unsigned char v[256];
-  constexpr HexDigits() : v() {
-    for (int c = 0; c < 256; ++c) v[c] = static_cast<unsigned char>(c > 0x40 ? c - 0x37 : c - 0x30);
+  unsigned char low[256];
+  unsigned char high[256];
+  constexpr HexDigits() : low(), high() {
+    for (int c = 0; c < 256; ++c) {
+      low[c] = static_cast<unsigned char>(c > 0x40 ? c - 0x37 : c - 0x30);
+      high[c] = static_cast<unsigned char>(low[c] * 16);
+    }
   }
 };
 constexpr HexDigits kDigit;
 
 inline unsigned char hex_byte(const char* p) {
-  return static_cast<unsigned char>(kDigit.v[static_cast<unsigned char>(p[0])] * 16 +
-                                    kDigit.v[static_cast<unsigned char>(p[1])]);
+  return static_cast<unsigned char>(kDigit.high[static_cast<unsigned char>(p[0])] +
+                                    kDigit.low[static_cast<unsigned char>(p[1])]);
 }
 
 // The bytes of the pairs of characters after the first one of a line of
@@ -107,12 +112,14 @@ inline unsigned char hex_byte(const char* p) {
 void decode_line(const char* h, int len) {
   constexpr int kRecordPairs = 21;  // count, address, type, 16 data bytes, checksum
   const int pairs = len > 1 ? (len - 1) / 2 : 0;
-  if (pairs == kRecordPairs) {  // every data record of the writer
-    for (int k = 0; k < kRecordPairs; ++k) MYKOMP_BinBuf[k] = hex_byte(h + 1 + 2 * k);
+  std::memset(MYKOMP_BinBuf, 0, sizeof MYKOMP_BinBuf);
+  if (pairs == kRecordPairs) {  // every data record of the writer, unrolled
+    [h]<std::size_t... K>(std::index_sequence<K...>) {
+      ((MYKOMP_BinBuf[K] = hex_byte(h + 1 + 2 * K)), ...);
+    }(std::make_index_sequence<kRecordPairs>{});
   } else {
     for (int k = 0; k < pairs; ++k) MYKOMP_BinBuf[k] = hex_byte(h + 1 + 2 * k);
   }
-  std::memset(MYKOMP_BinBuf + pairs, 0, sizeof MYKOMP_BinBuf - static_cast<std::size_t>(pairs));
 }
 
 void program_pages(std::uint32_t& address, int pages) {

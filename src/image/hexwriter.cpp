@@ -54,35 +54,45 @@ void write_page_record() {
   *p = '\n';
 }
 
-// One 16-byte data record at PREKOMPIL_Adres. Its text is made straight
-// from the digit pairs and the checksum summed on the way, which is
-// CRC_Get(20) of the record bytes; these are kept as well, so CRC_Get
-// still answers for the last record.
-void write_data_record(const std::uint8_t* data) {
-  recordBytes[0] = 0x10;
-  recordBytes[1] = static_cast<std::uint8_t>(PREKOMPIL_Adres >> 8);
-  recordBytes[2] = static_cast<std::uint8_t>(PREKOMPIL_Adres);
-  recordBytes[3] = 0x00;
-  std::memcpy(recordBytes + 4, data, 16);
-  unsigned sum = 0x10u + recordBytes[1] + recordBytes[2];
-  char* p = hexFile.reserve(kRecordText);
-  std::memcpy(p, ":10", 3);
-  std::memcpy(p + 3, kHex.pair[recordBytes[1]], 2);
-  std::memcpy(p + 5, kHex.pair[recordBytes[2]], 2);
-  std::memcpy(p + 7, "00", 2);
-  char* q = p + 9;
-  for (int i = 0; i < 16; ++i, q += 2) {
-    std::memcpy(q, kHex.pair[data[i]], 2);
-    sum += data[i];
-  }
-  std::memcpy(q, kHex.pair[static_cast<std::uint8_t>(-sum)], 2);
-  q[2] = '\n';
-  PREKOMPIL_GlobalLicz += 16;
-  PREKOMPIL_Adres += 16;
-  if (PREKOMPIL_Adres > 0xFFFF) {
-    ++PREKOMPIL_AdresExt;
-    write_page_record();
-    PREKOMPIL_Adres = 0;
+// `count` 16-byte data records from PREKOMPIL_Adres on. Each text is made
+// straight from the digit pairs and its checksum from the bytes as they are
+// written, which is CRC_Get(20) of the record bytes; these are kept for the
+// last record, so CRC_Get still answers for it.
+void write_data_records(const std::uint8_t* data, unsigned long count) {
+  constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+  for (unsigned long r = 0; r < count; ++r, data += 16) {
+    const std::uint8_t hi = static_cast<std::uint8_t>(PREKOMPIL_Adres >> 8);
+    const std::uint8_t lo = static_cast<std::uint8_t>(PREKOMPIL_Adres);
+    char* p = hexFile.reserve(kRecordText);
+    std::memcpy(p, ":10", 3);
+    std::memcpy(p + 3, kHex.pair[hi], 2);
+    std::memcpy(p + 5, kHex.pair[lo], 2);
+    std::memcpy(p + 7, "00", 2);
+    char* q = p + 9;
+    for (int i = 0; i < 16; ++i, q += 2) std::memcpy(q, kHex.pair[data[i]], 2);
+    // The data bytes summed eight at a time: pairs of them in four 16-bit
+    // lanes, which the multiplication adds up in the top lane.
+    std::uint64_t w0, w1;
+    std::memcpy(&w0, data, 8);
+    std::memcpy(&w1, data + 8, 8);
+    const std::uint64_t lanes = (w0 & kLanes) + (w0 >> 8 & kLanes) + (w1 & kLanes) + (w1 >> 8 & kLanes);
+    const unsigned sum = 0x10u + hi + lo + static_cast<unsigned>((lanes * 0x0001000100010001ull) >> 48);
+    std::memcpy(q, kHex.pair[static_cast<std::uint8_t>(-sum)], 2);
+    q[2] = '\n';
+    if (r + 1 == count) {
+      recordBytes[0] = 0x10;
+      recordBytes[1] = hi;
+      recordBytes[2] = lo;
+      recordBytes[3] = 0x00;
+      std::memcpy(recordBytes + 4, data, 16);
+    }
+    PREKOMPIL_GlobalLicz += 16;
+    PREKOMPIL_Adres += 16;
+    if (PREKOMPIL_Adres > 0xFFFF) {
+      ++PREKOMPIL_AdresExt;
+      write_page_record();
+      PREKOMPIL_Adres = 0;
+    }
   }
 }
 
@@ -181,12 +191,12 @@ void PREKOMPIL_Konwert(const void* data, unsigned long size, const char* name) {
   }
   define_line(name, PREKOMPIL_AdresExt, 4, PREKOMPIL_Adres, 4);  // "0x%04X%04X"
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  unsigned long done = 0;
-  for (; done + 16 <= size; done += 16) write_data_record(bytes + done);
+  const unsigned long done = size / 16 * 16;
+  write_data_records(bytes, size / 16);
   if (done < size) {
     std::uint8_t last[16] = {};
     std::memcpy(last, bytes + done, size - done);
-    write_data_record(last);
+    write_data_records(last, 1);
   }
   PREKOMPIL_ind = 0;
 }
