@@ -2,12 +2,14 @@
 //
 //   genproject DIR [--scale S] [--names N] [--blocks B]
 //
-// The default project has 64 screens of about 40 objects each, every object
-// type that vxc compiles mixed on every screen, about 140 distinct 24-bit BMP
-// files (up to 480 x 320) so that the image comes close to 8,000,000 bytes,
-// and a register list of several thousand names that most objects name in
-// their ENABLE= condition. --scale S (0 < S <= 1) scales screens, pictures and
-// the register list together, so S=0.5 is the half-size project.
+// The default project has 64 screens of 40 objects each, every one of the 30
+// object types on every screen, about 140 distinct 24-bit BMP files (up to
+// 480 x 320) so that the image comes close to 8,000,000 bytes, list files of
+// every kind each named by several objects, and a register list of several
+// thousand names: about 3,000 of them are named by the ADR= lines, the
+// program bars' addresses, ENABLE= conditions and the entries of the alert
+// and dynamic lists. --scale S (0 < S <= 1) scales screens, pictures, list
+// files and the register list together, so S=0.5 is the half-size project.
 // --names N gives the register list N lines: the names the objects use stay
 // the same and lie spread over the whole list, the other lines are fillers.
 // --blocks B writes a project of text objects only with B blocks in all
@@ -33,7 +35,7 @@ constexpr int kControllers = 2;
 constexpr int kDataSize = 4000;   // registers 0..3999 of every controller
 constexpr int kFlagStart = 5000;  // flags 5000..5999
 constexpr int kFlagSize = 1000;
-constexpr long kPictureBytes = 7'650'000;  // full-size project, bitmap blocks
+constexpr long kPictureBytes = 7'800'000;  // full-size project, bitmap blocks
 
 struct Rng {
   std::uint64_t s;
@@ -136,9 +138,17 @@ std::vector<Picture> pictures, icons;
 std::size_t next_picture = 0, next_icon = 0;
 const Picture& picture() { return pictures[next_picture++ % pictures.size()]; }
 const Picture& icon() { return icons[next_icon++ % icons.size()]; }
-// List files (for the list types, once they are compiled), each shared by
-// several objects.
-std::vector<std::string> lists;
+
+// A list file and the size at which its pictures are shown; each is named
+// by several objects, in turn.
+struct ListFile {
+  std::string name;
+  int w = 0, h = 0;
+};
+enum ListKind { kListTxt, kListBmp, kListIcon, kListDyn, kListAlert, kListKinds };
+std::vector<ListFile> lists[kListKinds];
+std::size_t next_list[kListKinds] = {};
+const ListFile& list_of(ListKind k) { return lists[k][next_list[k]++ % lists[k].size()]; }
 
 void add(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void add(std::string& out, const char* fmt, ...) {
@@ -150,28 +160,61 @@ void add(std::string& out, const char* fmt, ...) {
   out += line;
 }
 
+// ---------------------------------------------------------------------------
+// Register names. Name k stands for register k (modulo the data area), so
+// the names one screen takes one after another are neighbours and its poll
+// list stays short. ADR= lines (and the addresses of the program bars) take
+// a name of their own; of the ENABLE= lines some take a name of their own,
+// some repeat one the screen uses already, some name a flag by number.
+// Without a register list (the --blocks project) every address is a number.
+bool with_list = true;
+int used_names = 0;
+std::vector<int> screen_names;  // the names the screen being written uses
+
 std::string used_name(int k) {
   char s[32];
   std::snprintf(s, sizeof s, "E%02d_TEMP_%05d", k / 100 % 100, k);
   return s;
 }
 
-// The ENABLE= line of an object, with its line feed: nine objects in ten
-// name a register of the list (each its own, neighbours on one screen, so
-// that the screen's poll list stays short), the others a flag by number.
-// Without a register list every object names its register by number.
-bool with_list = true;
-int used_names = 0;
+// A register for an ADR= line: a name of its own.
+std::string reg(int index) {
+  if (!with_list) return std::to_string(index % kDataSize);
+  const int k = used_names++;
+  screen_names.push_back(k);
+  return used_name(k);
+}
+
+int enable_count = 0;  // ENABLE= lines written on the screen
 std::string enable_line(const Ctx& c) {
   if (!with_list) return "ENABLE=0," + std::to_string(c.index % kDataSize) + "=1\n";
-  if (c.index % 10 == 9)
+  const int n = enable_count++;
+  if (n % 9 == 8)
     return "ENABLE=" + std::to_string(c.screen % kControllers) + "," + std::to_string(kFlagStart + c.screen) + "!0\n";
-  const int k = used_names++;
+  int k;
+  if (n % 2 == 1 && !screen_names.empty()) {
+    k = screen_names[static_cast<std::size_t>(c.rng->below(static_cast<int>(screen_names.size())))];
+  } else {
+    k = used_names++;
+    screen_names.push_back(k);
+  }
   return "ENABLE=" + std::to_string(k % kControllers) + "," + used_name(k) + "=1\n";
 }
 
+std::string flag(int index) { return std::to_string(kFlagStart + index % kFlagSize); }
+
 const char* kAlign[] = {"do lewej", "do prawej", "centralnie"};
 const int kFonts[] = {8, 12, 16, 20, 24, 36, 45};
+const char* align(Ctx& c) { return kAlign[c.rng->below(3)]; }
+int font(Ctx& c) { return kFonts[c.rng->below(7)]; }
+int ster(Ctx& c) { return c.rng->below(kControllers); }
+std::string colour(Ctx& c) {
+  return std::to_string(c.rng->below(256)) + "," + std::to_string(c.rng->below(256)) + "," +
+         std::to_string(c.rng->below(256));
+}
+
+// ---------------------------------------------------------------------------
+// One writer per object type, from its section in docs/project-files.md.
 
 void txt(Ctx& c, std::string& o) {
   add(o, "TYP=TXT\nTXT=Tekst %d na ekranie %d\nX=%d\nY=%d\nROWNAJ=%s\nFONT=%d\nKOLOR=%d,%d,%d\nSTER=%d\n",
@@ -207,16 +250,127 @@ void pass(Ctx& c, std::string& o) {
 
 void status_com(Ctx& c, std::string& o) { add(o, "TYP=STATUS_COM\nX=440\nY=4\nSTER=%d\n", c.screen % kControllers); }
 
+void ramka(Ctx& c, std::string& o) {
+  add(o, "TYP=RAMKA\nNAZWA=Ramka %d\nX=%d\nY=%d\nW=%d\nH=%d\nROWNAJ=%s\nFONT=%d\nKOLOR=%s\nSTER=%d\n", c.index,
+      c.rng->below(240), c.rng->below(160), 10 + c.rng->below(230), 10 + c.rng->below(150), align(c), font(c),
+      colour(c).c_str(), ster(c));
+  o += enable_line(c);
+}
+
+void separator(Ctx& c, std::string& o) {
+  add(o, "TYP=SEPARATOR\nY=%d\nKOLOR=%s\nKOLOR=%s\nSTER=%d\n", c.rng->below(321), colour(c).c_str(),
+      colour(c).c_str(), ster(c));
+  o += enable_line(c);
+}
+
+void var16(Ctx& c, std::string& o) {
+  static const char* kFormats[] = {"fx3", "fx4", "fx03.1", "fx5", "fx2.1"};
+  add(o,
+      "TYP=VAR16\nNAZWA=Zmienna %d\nX=%d\nY=%d\nROWNAJ=%s\nMIN=0\nMAX=99\nFORMAT=%s\nFONT=%d\nKOLOR=%s\n"
+      "AKCJA=%s\nSTER=%d\nADR=%s\n",
+      c.index, c.rng->below(480), c.rng->below(320), align(c), kFormats[c.rng->below(5)], font(c), colour(c).c_str(),
+      c.rng->below(2) ? "edit" : "brak", ster(c), reg(c.index).c_str());
+  o += enable_line(c);
+}
+
+void onoff(Ctx& c, std::string& o) {
+  const Picture& p = icon();
+  const int k = c.rng->below(2);
+  add(o,
+      "TYP=ONOFF_IKONA\nX=%d\nY=%d\nW=%d\nH=%d\nROWNAJ=%s\nKOLOR_OFF=128,128,128\nKOLOR_ON1=%s\nKOLOR_ON2=%s\n"
+      "IKONA=%s\nON=1\nSTER=%d\nADR=%s\nIF_ADR=%s\n",
+      c.rng->below(480 - p.w + 1), c.rng->below(320 - p.h + 1), p.w, p.h, align(c), colour(c).c_str(),
+      colour(c).c_str(), p.base.c_str(), ster(c), reg(c.index).c_str(), k ? "-1" : flag(c.index).c_str());
+  o += enable_line(c);
+}
+
+// The touch actions and the keys share their value and target lines; `key`
+// adds the three lines of a key.
+void action(Ctx& c, std::string& o, const char* typ, bool key) {
+  add(o, "TYP=%s\n", typ);
+  if (key) add(o, "NAZWA=Klawisz %d\n", c.index);
+  add(o, "X=%d\nY=%d\nW=%d\nH=%d\nROWNAJ=%s\n", c.rng->below(400), c.rng->below(260), 10 + c.rng->below(80),
+      10 + c.rng->below(50), align(c));
+  if (key) add(o, "KOLOR=%s\nKOLOR_ON=%s\n", colour(c).c_str(), colour(c).c_str());
+  const std::string mode = std::strchr(typ, '_') + 1;
+  if (mode == "EKRAN" || mode == "NC_EKRAN") {
+    add(o, "EKRAN=%d\nSTER=%d\n", c.rng->below(screen_count), ster(c));
+  } else if (mode == "FLAG_SET") {
+    add(o, "SET=%d\nSTER=%d\nADR=%s\n", c.rng->below(2), ster(c), flag(c.index + c.screen).c_str());
+  } else {
+    const char* value = mode == "SET" ? "SET" : mode == "INC" ? "MAX" : "MIN";
+    add(o, "%s=%d\nSTER=%d\nADR=%s\n", value, c.rng->below(1000), ster(c), reg(c.index).c_str());
+  }
+  o += enable_line(c);
+}
+void akcja_set(Ctx& c, std::string& o) { action(c, o, "AKCJA_SET", false); }
+void akcja_inc(Ctx& c, std::string& o) { action(c, o, "AKCJA_INC", false); }
+void akcja_dec(Ctx& c, std::string& o) { action(c, o, "AKCJA_DEC", false); }
+void akcja_ekran(Ctx& c, std::string& o) { action(c, o, "AKCJA_EKRAN", false); }
+void akcja_flag_set(Ctx& c, std::string& o) { action(c, o, "AKCJA_FLAG_SET", false); }
+void akcja_nc_ekran(Ctx& c, std::string& o) { action(c, o, "AKCJA_NC_EKRAN", false); }
+void klawisz_set(Ctx& c, std::string& o) { action(c, o, "KLAWISZ_SET", true); }
+void klawisz_inc(Ctx& c, std::string& o) { action(c, o, "KLAWISZ_INC", true); }
+void klawisz_dec(Ctx& c, std::string& o) { action(c, o, "KLAWISZ_DEC", true); }
+void klawisz_ekran(Ctx& c, std::string& o) { action(c, o, "KLAWISZ_EKRAN", true); }
+void klawisz_flag_set(Ctx& c, std::string& o) { action(c, o, "KLAWISZ_FLAG_SET", true); }
+void klawisz_nc_ekran(Ctx& c, std::string& o) { action(c, o, "KLAWISZ_NC_EKRAN", true); }
+
+void program_bar(Ctx& c, std::string& o, const char* typ, int pairs) {
+  add(o, "TYP=%s\nX=%d\nY=%d\nROWNAJ=%s\nKOLOR_HI=%s\nKOLOR_LO=%s\nKOLOR_TXT=%s\nSTER=%d\n", typ, c.rng->below(480),
+      c.rng->below(320), align(c), colour(c).c_str(), colour(c).c_str(), colour(c).c_str(), ster(c));
+  static const char* kPairs[] = {"11", "12", "21", "22", "31", "32"};
+  for (int i = 0; i < pairs; ++i) {
+    add(o, "ADR_G%s=%s\n", kPairs[i], reg(c.index).c_str());
+    add(o, "ADR_M%s=%s\n", kPairs[i], reg(c.index).c_str());
+  }
+}
+void program(Ctx& c, std::string& o) { program_bar(c, o, "PROGRAM", 4); }
+void program3(Ctx& c, std::string& o) { program_bar(c, o, "PROGRAM3", 6); }
+
+void lista_txt(Ctx& c, std::string& o) {
+  const ListFile& l = list_of(kListTxt);
+  add(o,
+      "TYP=LISTA_TXT\nNAZWA=Lista %d\nX=%d\nY=%d\nROWNAJ=%s\nFONT=%d\nKOLOR=%s\nAKCJA=%s\nLISTA=%s\n"
+      "LISTA_EDIT=%s\nSTER=%d\nADR=%s\n",
+      c.index, c.rng->below(480), c.rng->below(320), align(c), font(c), colour(c).c_str(),
+      c.rng->below(2) ? "edit" : "brak", l.name.c_str(), l.name.c_str(), ster(c), reg(c.index).c_str());
+  o += enable_line(c);
+}
+
+void picture_list(Ctx& c, std::string& o, const char* typ, ListKind kind) {
+  const ListFile& l = list_of(kind);
+  add(o, "TYP=%s\nX=%d\nY=%d\nW=%d\nH=%d\nROWNAJ=%s\nBLINK=%d\nAKCJA=%s\nLISTA=%s\nSTER=%d\nADR=%s\n", typ,
+      c.rng->below(480 - l.w + 1), c.rng->below(320 - l.h + 1), l.w, l.h, align(c), c.rng->below(2),
+      c.rng->below(2) ? "edit" : "brak", l.name.c_str(), ster(c), reg(c.index).c_str());
+  o += enable_line(c);
+}
+void lista_bmp(Ctx& c, std::string& o) { picture_list(c, o, "LISTA_BMP", kListBmp); }
+void lista_ikon(Ctx& c, std::string& o) { picture_list(c, o, "LISTA_IKON", kListIcon); }
+
+void dynlista_bmp(Ctx& c, std::string& o) {
+  const ListFile& l = list_of(kListDyn);
+  add(o, "TYP=DYNLISTA_BMP\nX=%d\nY=%d\nW=%d\nH=%d\nROWNAJ=%s\nLISTA=%s\nSTER=%d\n", c.rng->below(480 - l.w + 1),
+      c.rng->below(320 - l.h + 1), l.w, l.h, align(c), l.name.c_str(), ster(c));
+  o += enable_line(c);
+}
+
+void lista_alert(Ctx& c, std::string& o) {
+  add(o, "TYP=LISTA_ALERT\nX=%d\nY=%d\nROWNAJ=%s\nFONT=%d\nKOLOR=%s\nBLINK=%d\nLISTA=%s\n", c.rng->below(480),
+      c.rng->below(320), align(c), font(c), colour(c).c_str(), c.rng->below(2), list_of(kListAlert).name.c_str());
+}
+
+void box_alert(Ctx& c, std::string& o) {
+  add(o, "TYP=BOX_ALERT\nKOLOR=%s\nLISTA=%s\n", colour(c).c_str(), list_of(kListAlert).name.c_str());
+}
+
 // ---------------------------------------------------------------------------
 // THE OBJECT TEMPLATES. One row per object type: how many objects of the type
 // each screen of the full project gets, and the function that writes one
 // block (the lines after its "<Name>" header, without the closing "</>").
-// A type whose compiler is not in vxc yet has a null writer and is skipped;
-// when its compiler lands, write its function here from the type's section
-// in docs/project-files.md and give the row a writer. Keep the sum of the
-// counts at 40 or below: each screen holds at most 48 objects and the whole
-// project at most 3072 blocks (object records, pictures, icons, poll lists,
-// list tables).
+// Keep the sum of the counts at 40 or below: each screen holds at most 48
+// objects and the whole project at most 3072 blocks (object records,
+// pictures, icons, poll lists, list tables).
 struct Template {
   const char* typ;
   int per_screen;
@@ -228,42 +382,38 @@ const Template kTemplates[] = {
     {"STATUS_COM", 1, status_com},
     {"PASS", 1, pass},
     {"BMP", 3, bmp},
-    {"IKONA", 6, ikona},
-    {"TXT", 28, txt},
-    // Not compiled by vxc yet: add a writer and take the counts from TXT.
-    {"RAMKA", 0, nullptr},
-    {"SEPARATOR", 0, nullptr},
-    {"VAR16", 0, nullptr},
-    {"ONOFF_IKONA", 0, nullptr},
-    {"AKCJA_SET", 0, nullptr},
-    {"AKCJA_INC", 0, nullptr},
-    {"AKCJA_DEC", 0, nullptr},
-    {"AKCJA_EKRAN", 0, nullptr},
-    {"AKCJA_FLAG_SET", 0, nullptr},
-    {"AKCJA_NC_EKRAN", 0, nullptr},
-    {"KLAWISZ_SET", 0, nullptr},
-    {"KLAWISZ_INC", 0, nullptr},
-    {"KLAWISZ_DEC", 0, nullptr},
-    {"KLAWISZ_EKRAN", 0, nullptr},
-    {"KLAWISZ_FLAG_SET", 0, nullptr},
-    {"KLAWISZ_NC_EKRAN", 0, nullptr},
-    {"PROGRAM", 0, nullptr},
-    {"PROGRAM3", 0, nullptr},
-    {"LISTA_TXT", 0, nullptr},  // the list and alert types read list files:
-    {"LISTA_BMP", 0, nullptr},  // `lists` holds them; see write_lists()
-    {"LISTA_IKON", 0, nullptr},
-    {"DYNLISTA_BMP", 0, nullptr},
-    {"LISTA_ALERT", 0, nullptr},
-    {"BOX_ALERT", 0, nullptr},
+    {"IKONA", 2, ikona},
+    {"TXT", 6, txt},
+    {"RAMKA", 1, ramka},
+    {"SEPARATOR", 1, separator},
+    {"VAR16", 3, var16},
+    {"ONOFF_IKONA", 1, onoff},
+    {"AKCJA_SET", 1, akcja_set},
+    {"AKCJA_INC", 1, akcja_inc},
+    {"AKCJA_DEC", 1, akcja_dec},
+    {"AKCJA_EKRAN", 1, akcja_ekran},
+    {"AKCJA_FLAG_SET", 1, akcja_flag_set},
+    {"AKCJA_NC_EKRAN", 1, akcja_nc_ekran},
+    {"KLAWISZ_SET", 1, klawisz_set},
+    {"KLAWISZ_INC", 1, klawisz_inc},
+    {"KLAWISZ_DEC", 1, klawisz_dec},
+    {"KLAWISZ_EKRAN", 1, klawisz_ekran},
+    {"KLAWISZ_FLAG_SET", 1, klawisz_flag_set},
+    {"KLAWISZ_NC_EKRAN", 1, klawisz_nc_ekran},
+    {"PROGRAM", 1, program},
+    {"PROGRAM3", 1, program3},
+    {"LISTA_TXT", 1, lista_txt},
+    {"LISTA_BMP", 1, lista_bmp},
+    {"LISTA_IKON", 1, lista_ikon},
+    {"DYNLISTA_BMP", 1, dynlista_bmp},
+    {"LISTA_ALERT", 1, lista_alert},
+    {"BOX_ALERT", 1, box_alert},
 };
 
-// The types that show an entry of a list file.
-bool uses_lists() {
-  for (const Template& t : kTemplates)
-    if (t.write && t.per_screen > 0)
-      for (const char* lista : {"LISTA_TXT", "LISTA_BMP", "LISTA_IKON", "DYNLISTA_BMP", "LISTA_ALERT", "BOX_ALERT"})
-        if (std::strcmp(t.typ, lista) == 0) return true;
-  return false;
+int index_count() {
+  int n = 0;
+  for (const Template& t : kTemplates) n += t.per_screen;
+  return n;
 }
 
 // The register list: `used` names that the objects name, spread evenly over
@@ -286,10 +436,71 @@ void write_register_list(int lines, int used) {
   write_file("rejestry.txt", s);
 }
 
-void write_lists() {
-  // List files belong here once list objects are compiled (their format is
-  // given in docs/project-files.md, "List files"); shared by several objects
-  // through the vector `lists`.
+// `count` list files of every kind (formats in docs/project-files.md, "List
+// files"); the list objects name them in turn, so each is shared by about
+// (screens / count) objects. Their pictures are those of the bitmap and
+// icon objects, shown at the same sizes, so they add no picture blocks.
+void write_lists(int count) {
+  // Bitmap and dynamic lists: pictures of the smallest size there is.
+  std::vector<const Picture*> small;
+  for (const Picture& p : pictures)
+    if (p.w == pictures.back().w && p.h == pictures.back().h) small.push_back(&p);
+  auto small_picture = [&](int k) { return small[static_cast<std::size_t>(k) % small.size()]->base; };
+  const int w = pictures.back().w, h = pictures.back().h;
+  std::string text;
+  char line[128];
+  for (int i = 0; i < count; ++i) {
+    ListFile l{"teksty" + std::to_string(i)};
+    text.clear();
+    for (int e = 0; e < 5; ++e) {
+      std::snprintf(line, sizeof line, "%d;Tryb %d/%d\n", e, i, e);
+      text += line;
+    }
+    write_file(l.name + ".txt", text);
+    lists[kListTxt].push_back(l);
+
+    l = {"stany" + std::to_string(i), w, h};
+    text.clear();
+    for (int e = 0; e < 4; ++e) text += std::to_string(e) + ";" + small_picture(i + e) + "\n";
+    write_file(l.name + ".txt", text);
+    lists[kListBmp].push_back(l);
+
+    const Picture& ic = icons[static_cast<std::size_t>(i) % icons.size()];
+    l = {"ikony" + std::to_string(i), ic.w, ic.h};
+    text = "0;128,128,128;" + ic.base + "\n1;0,200,0;" + ic.base + "\n2;255,0,0;" + ic.base + "\n";
+    write_file(l.name + ".txt", text);
+    lists[kListIcon].push_back(l);
+
+    // Conditions on a named register and on a flag of each controller.
+    l = {"lampy" + std::to_string(i), w, h};
+    text.clear();
+    for (int e = 0; e < 4; ++e) {
+      const int c = e % kControllers;
+      if (e < 2 && with_list)
+        std::snprintf(line, sizeof line, "%d;%s=%d;%d;%s\n", c, used_name(used_names++).c_str(), e + 1, e % 2,
+                      small_picture(i * 3 + e).c_str());
+      else
+        std::snprintf(line, sizeof line, "%d;%d=1;%d;%s\n", c, kFlagStart + (i * 7 + e) % kFlagSize, e % 2,
+                      small_picture(i * 3 + e).c_str());
+      text += line;
+    }
+    write_file(l.name + ".txt", text);
+    lists[kListDyn].push_back(l);
+
+    l = {"alarmy" + std::to_string(i)};
+    text.clear();
+    for (int e = 0; e < 6; ++e) {
+      const int c = e % kControllers;
+      if (e < 2 && with_list)
+        std::snprintf(line, sizeof line, "%d;%s;%d;Alarm %d czujnika %d\n", c, used_name(used_names++).c_str(), e + 1,
+                      i, e);
+      else
+        std::snprintf(line, sizeof line, "%d;%d;1;Awaria %d/%d\n", c, kFlagStart + (i * 11 + e) % kFlagSize, i, e);
+      text += line;
+    }
+    write_file(l.name + ".txt", text);
+    lists[kListAlert].push_back(l);
+  }
 }
 
 int generate(double scale, int names) {
@@ -321,14 +532,16 @@ int generate(double scale, int names) {
   }
   write_bmp("haslo_on", 32, 16, 1, false);
   write_bmp("haslo_off", 32, 16, 2, false);
-  if (uses_lists()) write_lists();
+  // About eight objects of a list type name each list file.
+  write_lists(std::max(1, static_cast<int>(std::lround(8 * scale))));
 
   Rng rng{0x9E3779B97F4A7C15ull};
   for (int e = 0; e < screens; ++e) {
     std::string out = "// Ekran testowy " + std::to_string(e) + "\n";
     int index = 0;
+    screen_names.clear();
+    enable_count = 0;
     for (const Template& t : kTemplates) {
-      if (!t.write) continue;
       for (int n = 0; n < t.per_screen; ++n, ++index) {
         Ctx c{};
         c.screen = e;
@@ -343,8 +556,8 @@ int generate(double scale, int names) {
   }
   const int used = used_names;
   write_register_list(names > 0 ? names : std::max(used, static_cast<int>(8000 * scale)), used);
-  std::printf("%d screens, %zu bitmaps (%ld bytes), %zu icons, %d register names used\n", screens, pics.size(), bytes,
-              icons.size(), used);
+  std::printf("%d screens of %d objects, %zu bitmaps (%ld bytes), %zu icons, %zu list files, %d register names used\n",
+              screens, index_count(), pics.size(), bytes, icons.size(), lists[0].size() * kListKinds, used);
   return 0;
 }
 

@@ -12,7 +12,8 @@
 # the micro-benchmarks.
 #
 # Settings: BENCH_RUNS (runs of each command, default 7), BENCH_BUILD (build
-# folder, default build-bench), BENCH_MICRO=0 to skip the micro-benchmarks.
+# folder, default build-bench), BENCH_MICRO=0 to skip the micro-benchmarks,
+# BENCH_VXC (the vxc binary to time, default the one built here).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,7 +43,9 @@ fi
 # --- build -----------------------------------------------------------------
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVXC_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target vxc vxc_genproject vxc_microbench >/dev/null
-VXC=$BUILD/vxc
+# BENCH_VXC times another vxc binary (an older build, say) on the same
+# projects; the generator and the micro-benchmarks are this tree's.
+VXC=${BENCH_VXC:-$BUILD/vxc}
 GEN=$BUILD/bench/vxc_genproject
 
 # --- projects --------------------------------------------------------------
@@ -58,9 +61,16 @@ gen names10k --names 10000
 gen names1m --names 1000000
 
 compile() { (cd "$WORK/$1" && "$VXC" </dev/null >/dev/null); }
+# Every generated project must compile without an error.
 for p in full half blocks1536 blocks3072 names10k names1m; do
-  compile "$p" || { echo "bench: vxc failed on the $p project" >&2; exit 1; }
-  [ -s "$WORK/$p/kavon.bin" ] || { echo "bench: the $p project did not compile cleanly" >&2; exit 1; }
+  status=0
+  out=$(cd "$WORK/$p" && "$VXC" </dev/null) || status=$?
+  if [ "$status" != 0 ] || ! grep -qx 'ERROR=0' <<<"$out" || [ ! -s "$WORK/$p/kavon.bin" ]; then
+    echo "bench: the $p project did not compile with ERROR=0 (exit status $status):" >&2
+    grep -E '^(ERROR|WARNING)' <<<"$out" | head -20 >&2
+    exit 1
+  fi
+  grep -qx 'WARNING=0' <<<"$out" || echo "bench: note: the $p project compiles with $(grep -x 'WARNING=[0-9]*' <<<"$out")"
 done
 
 size() { stat -c %s "$@" | awk '{s += $1} END {print s + 0}'; }
@@ -69,7 +79,9 @@ for p in full half; do
   d=$WORK/$p
   mkdir -p "$WORK/$p-objcopy" "$WORK/$p-floor"
   cp "$d/kavon.bin" "$WORK/$p-objcopy/image.bin"
-  inputs=$(cd "$d" && ls projekt.txt ster*.txt ekran*.txt rejestry.txt ./*.bmp 2>/dev/null | sed "s|^|$d/|")
+  # Every input: the project, controller, screen, list and register files
+  # (the outputs are no .txt files) and the pictures.
+  inputs=$(cd "$d" && ls ./*.txt ./*.bmp 2>/dev/null | sed "s|^\./|$d/|")
   echo "$inputs" >"$WORK/$p-floor/inputs"
   in_bytes=$(size $inputs)
   out_bytes=$(($(size "$d/projekt.pre" "$d/projekt.hex" "$d/kavon.bin") + 2 * $(size "$d/adresy.h")))

@@ -1,5 +1,6 @@
 #include "binding/adresmdb.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -34,18 +35,21 @@ enum class Lista : std::uint8_t { Nieczytana, BrakPliku, Wczytana };
 // for the pass; its lines are not kept in memory.
 //
 // A name may stand anywhere in a line, so an exact-name table cannot answer
-// a lookup. Lines are grouped into blocks of about kBlok bytes, and a filter
-// remembers which blocks hold which three-character pieces: bit b of row r is
-// set when block b holds a piece whose hash is r. A line can contain the name
-// only if its block holds every piece of the name, so a lookup ANDs the
-// name's rows and reads again only the blocks left, in file order; the first
-// line found is the one a search of the whole file finds. A name shorter than
-// a piece is searched for line by line.
+// a lookup. Lines are grouped into blocks of about kBlok bytes (more in a
+// list so long that the filter would grow beyond kBlokiMax blocks), and a
+// filter remembers which blocks hold which three-character pieces: bit b of
+// row r is set when block b holds a piece whose hash is r. A line can contain
+// the name only if its block holds every piece of the name, so a lookup ANDs
+// the name's rows and reads again only the blocks left, in file order; the
+// first line found is the one a search of the whole file finds. A name
+// shorter than a piece is searched for line by line. A found name costs the
+// reading of its block up to its line, so blocks are kept small.
 //
 // A pass that finds the list as the pass before found it (same fingerprint of
 // its text) keeps the filter and the outcomes.
-constexpr std::uint64_t kBlok = 4096;  // bytes a block of lines at least holds
-constexpr int kKawalek = 3;            // characters of a piece
+constexpr std::uint64_t kBlok = 1024;      // bytes a block of lines at least holds
+constexpr std::uint64_t kBlokiMax = 8192;  // blocks of a long list at most: the filter's size
+constexpr int kKawalek = 3;                // characters of a piece
 constexpr int kWierszeBity = 11;
 constexpr std::size_t kWiersze = std::size_t{1} << kWierszeBity;  // rows of the filter
 
@@ -59,6 +63,7 @@ LineReader lista;                                 // the list, open for the pass
 std::vector<Blok> bloki;                          // the blocks, then one past the last line
 std::vector<std::uint64_t> filtr;                 // kWiersze rows of `slowa` words
 std::size_t slowa = 0;                            // words of a row: one bit a block
+std::uint64_t blok = kBlok;                       // bytes a block holds at least
 std::uint64_t grupa[kWiersze];                    // the bits of 64 blocks being read
 std::unordered_map<std::string, Wynik> wyniki;    // outcomes, by name
 bool zbudowany = false;                           // blocks, filter and outcomes are of
@@ -112,14 +117,15 @@ std::uint32_t czytaj_liste(bool buduj, std::uint64_t& h) {
     // meanwhile, the last block takes the rest.
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(REJESTRY_FILE, ec);
-    const std::size_t most = ec ? 1 : static_cast<std::size_t>(size / kBlok + 1);
+    blok = ec ? kBlok : std::max(kBlok, size / kBlokiMax);
+    const std::size_t most = ec ? 1 : static_cast<std::size_t>(size / blok + 1);
     bloki.clear();
     slowa = (most + 63) / 64;
     filtr.assign(kWiersze * slowa, 0);
     std::memset(grupa, 0, sizeof grupa);
   }
   char line[LINE_BUF + 8];  // room for the last eight-byte read
-  std::uint64_t od_bloku = kBlok;  // bytes since the current block began
+  std::uint64_t od_bloku = blok;  // bytes since the current block began
   std::uint32_t l = 0;
   h = 0;
   for (;; ++l) {
@@ -128,7 +134,7 @@ std::uint32_t czytaj_liste(bool buduj, std::uint64_t& h) {
     const char* end = line + std::strlen(line);
     h = odcisk_linii(h, line, end);
     if (!buduj) continue;
-    if (od_bloku >= kBlok && bloki.size() < slowa * 64) {
+    if (od_bloku >= blok && bloki.size() < slowa * 64) {
       if (!bloki.empty() && bloki.size() % 64 == 0) zapisz_grupe(bloki.size() / 64 - 1);
       bloki.push_back({od, l});
       od_bloku = 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/report.h"
 #include "image/outfile.h"
@@ -29,17 +30,34 @@ class HexLines {
  public:
   void start(std::FILE* f) {
     file_ = f;
-    pos_ = len_ = 0;
+    pos_ = len_ = nul_ = 0;
     error_ = 0;
   }
-  // 1 for a line, 0 at the end of the file, -1 when reading failed.
-  int next(char* out) {
+  // The number of characters put into out (1 to 63), 0 at the end of the
+  // file, -1 when reading failed. `text` gets the length of the line as a
+  // text: the characters before its first zero byte.
+  int next(char* out, int& text) {
+    if (len_ - pos_ >= static_cast<std::size_t>(kLineMax)) {  // the whole line lies in the buffer
+      const char* s = buf_ + pos_;
+      const void* lf = std::memchr(s, '\n', kLineMax);
+      const int n = lf ? static_cast<int>(static_cast<const char*>(lf) - s) + 1 : kLineMax;
+      std::memcpy(out, s, kLineMax);  // a fixed size copies without a call
+      out[n] = '\0';
+      // Zero bytes are looked for once a block, not once a line.
+      if (nul_ < pos_) {
+        const void* z = std::memchr(s, '\0', len_ - pos_);
+        nul_ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buf_) : len_;
+      }
+      text = nul_ - pos_ < static_cast<std::size_t>(n) ? static_cast<int>(nul_ - pos_) : n;
+      pos_ += static_cast<std::size_t>(n);
+      return n;
+    }
     int n = 0;
     while (n < kLineMax) {
       if (pos_ == len_) {
         errno = 0;
         len_ = std::fread(buf_, 1, sizeof buf_, file_);
-        pos_ = 0;
+        pos_ = nul_ = 0;
         if (len_ == 0) {
           if (std::ferror(file_)) {
             error_ = errno ? errno : EIO;
@@ -53,7 +71,8 @@ class HexLines {
       if (c == '\n') break;
     }
     out[n] = '\0';
-    return n > 0 ? 1 : 0;
+    text = static_cast<int>(std::strlen(out));
+    return n;
   }
   int error() const { return error_; }
 
@@ -61,9 +80,47 @@ class HexLines {
   std::FILE* file_ = nullptr;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
+  std::size_t nul_ = 0;  // the first zero byte at or after pos_, or len_; below pos_: not looked for yet
   int error_ = 0;
   char buf_[1 << 16];
 };
+
+// The value of every character as a hex digit, as MYKOMP_StrHexToBin takes
+// it: above 0x40 a letter (its code minus 0x37), else a decimal digit (its
+// code minus 0x30). A byte is made of two of them modulo 256, so the values
+// of characters that are no digits come out as MYKOMP_StrHexToBin gives
+// them. `high` holds the same values as first digits, times 16.
+struct HexDigits {
+  unsigned char low[256];
+  unsigned char high[256];
+  constexpr HexDigits() : low(), high() {
+    for (int c = 0; c < 256; ++c) {
+      low[c] = static_cast<unsigned char>(c > 0x40 ? c - 0x37 : c - 0x30);
+      high[c] = static_cast<unsigned char>(low[c] * 16);
+    }
+  }
+};
+constexpr HexDigits kDigit;
+
+inline unsigned char hex_byte(const char* p) {
+  return static_cast<unsigned char>(kDigit.high[static_cast<unsigned char>(p[0])] +
+                                    kDigit.low[static_cast<unsigned char>(p[1])]);
+}
+
+// The bytes of the pairs of characters after the first one of a line of
+// `len` characters, into MYKOMP_BinBuf, and zeros after them.
+void decode_line(const char* h, int len) {
+  constexpr int kRecordPairs = 21;  // count, address, type, 16 data bytes, checksum
+  const int pairs = len > 1 ? (len - 1) / 2 : 0;
+  std::memset(MYKOMP_BinBuf, 0, sizeof MYKOMP_BinBuf);
+  if (pairs == kRecordPairs) {  // every data record of the writer, unrolled
+    [h]<std::size_t... K>(std::index_sequence<K...>) {
+      ((MYKOMP_BinBuf[K] = hex_byte(h + 1 + 2 * K)), ...);
+    }(std::make_index_sequence<kRecordPairs>{});
+  } else {
+    for (int k = 0; k < pairs; ++k) MYKOMP_BinBuf[k] = hex_byte(h + 1 + 2 * k);
+  }
+}
 
 void program_pages(std::uint32_t& address, int pages) {
   for (int i = 0; i < pages; ++i) {
@@ -118,15 +175,16 @@ int HexToMyBIN() {
   std::uint32_t pages = 0;
   std::uint32_t count = 0;
   bool end = false;
-  while (!end && count < kMaxLines && lines.next(MYKOMP_HexBuf) > 0) {
+  int len;
+  while (!end && count < kMaxLines && lines.next(MYKOMP_HexBuf, len) > 0) {
     ++count;
     // Every complete pair of characters after the ":" is one byte; the line
     // feed stands alone and is not decoded. A line too short for a record
-    // leaves zeros: nothing of the line before is taken for it.
-    std::memset(MYKOMP_BinBuf, 0, sizeof MYKOMP_BinBuf);
-    const int len = static_cast<int>(std::strlen(MYKOMP_HexBuf));
-    for (int i = 1, k = 0; i + 1 < len && MYKOMP_HexBuf[i] != '\n' && MYKOMP_HexBuf[i + 1] != '\n'; i += 2, ++k)
-      MYKOMP_BinBuf[k] = MYKOMP_StrHexToBin(MYKOMP_HexBuf + i);
+    // leaves zeros: nothing of the line before is taken for it. A line holds
+    // a line feed only as its last character, and a zero byte ends it as a
+    // text.
+    if (len > 0 && MYKOMP_HexBuf[len - 1] == '\n') --len;
+    decode_line(MYKOMP_HexBuf, len);
     const unsigned char type = MYKOMP_BinBuf[3];
     if (type == 0x01) {
       end = true;

@@ -54,25 +54,73 @@ void write_page_record() {
   *p = '\n';
 }
 
-// One 16-byte data record at PREKOMPIL_Adres.
-void write_data_record(const std::uint8_t* data) {
-  recordBytes[0] = 0x10;
-  recordBytes[1] = static_cast<std::uint8_t>(PREKOMPIL_Adres >> 8);
-  recordBytes[2] = static_cast<std::uint8_t>(PREKOMPIL_Adres);
-  recordBytes[3] = 0x00;
-  std::memcpy(recordBytes + 4, data, 16);
-  char* p = hexFile.reserve(kRecordText);
-  *p++ = ':';
-  for (int i = 0; i < 20; ++i) p = put_byte(p, recordBytes[i]);
-  p = put_byte(p, CRC_Get(20));
-  *p = '\n';
-  PREKOMPIL_GlobalLicz += 16;
-  PREKOMPIL_Adres += 16;
-  if (PREKOMPIL_Adres > 0xFFFF) {
-    ++PREKOMPIL_AdresExt;
-    write_page_record();
-    PREKOMPIL_Adres = 0;
+// `count` 16-byte data records from PREKOMPIL_Adres on. Each text is made
+// straight from the digit pairs and its checksum from the bytes as they are
+// written, which is CRC_Get(20) of the record bytes; these are kept for the
+// last record, so CRC_Get still answers for it.
+void write_data_records(const std::uint8_t* data, unsigned long count) {
+  constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+  for (unsigned long r = 0; r < count; ++r, data += 16) {
+    const std::uint8_t hi = static_cast<std::uint8_t>(PREKOMPIL_Adres >> 8);
+    const std::uint8_t lo = static_cast<std::uint8_t>(PREKOMPIL_Adres);
+    char* p = hexFile.reserve(kRecordText);
+    std::memcpy(p, ":10", 3);
+    std::memcpy(p + 3, kHex.pair[hi], 2);
+    std::memcpy(p + 5, kHex.pair[lo], 2);
+    std::memcpy(p + 7, "00", 2);
+    char* q = p + 9;
+    for (int i = 0; i < 16; ++i, q += 2) std::memcpy(q, kHex.pair[data[i]], 2);
+    // The data bytes summed eight at a time: pairs of them in four 16-bit
+    // lanes, which the multiplication adds up in the top lane.
+    std::uint64_t w0, w1;
+    std::memcpy(&w0, data, 8);
+    std::memcpy(&w1, data + 8, 8);
+    const std::uint64_t lanes = (w0 & kLanes) + (w0 >> 8 & kLanes) + (w1 & kLanes) + (w1 >> 8 & kLanes);
+    const unsigned sum = 0x10u + hi + lo + static_cast<unsigned>((lanes * 0x0001000100010001ull) >> 48);
+    std::memcpy(q, kHex.pair[static_cast<std::uint8_t>(-sum)], 2);
+    q[2] = '\n';
+    if (r + 1 == count) {
+      recordBytes[0] = 0x10;
+      recordBytes[1] = hi;
+      recordBytes[2] = lo;
+      recordBytes[3] = 0x00;
+      std::memcpy(recordBytes + 4, data, 16);
+    }
+    PREKOMPIL_GlobalLicz += 16;
+    PREKOMPIL_Adres += 16;
+    if (PREKOMPIL_Adres > 0xFFFF) {
+      ++PREKOMPIL_AdresExt;
+      write_page_record();
+      PREKOMPIL_Adres = 0;
+    }
   }
+}
+
+// Upper-case hex digits of v, at least `width` of them, as "%0*X" writes
+// them; the number of characters.
+int put_hex(char* p, std::uint32_t v, int width) {
+  int n = 1;
+  while (n < 8 && v >> (4 * n)) ++n;
+  if (n < width) n = width;
+  for (int i = n - 1; i >= 0; --i, v >>= 4) p[i] = HexTab[v & 15];
+  return n;
+}
+
+// The line "#define EXT_<name> 0x<hi><lo>\n" of "adresy.h", hi and lo as
+// "%0*X" with their widths; for names that fit a registry entry, without
+// going through printf for every block.
+void define_line(const char* name, std::uint32_t hi, int hi_width, std::uint32_t lo, int lo_width) {
+  char line[12 + kNameMax + 3 + 16 + 1];
+  const std::size_t n = std::strlen(name);
+  std::memcpy(line, "#define EXT_", 12);
+  std::memcpy(line + 12, name, n);
+  char* p = line + 12 + n;
+  std::memcpy(p, " 0x", 3);
+  p += 3;
+  if (hi_width) p += put_hex(p, hi, hi_width);
+  p += put_hex(p, lo, lo_width);
+  *p++ = '\n';
+  adresyFile.write(line, static_cast<std::size_t>(p - line));
 }
 
 // The run ends as a failed compile does: no image file is left behind.
@@ -138,18 +186,17 @@ void PREKOMPIL_Konwert(const void* data, unsigned long size, const char* name) {
   if (!OPT_AddObiekt(name)) {
     if (OPT_LicznikObitow >= OPT_MAX_OBIEKTOW && !OPT_FindObiekt(name))
       RAPORT_Error("%s - przekroczona liczba blokow MAX=3072\n", name);
-    adresyFile.printf("#define EXT_%s 0x%08X\n", name, static_cast<unsigned>(OPT_ObiektAdres));
+    define_line(name, 0, 0, OPT_ObiektAdres, 8);  // "0x%08X"
     return;
   }
-  adresyFile.printf("#define EXT_%s 0x%04X%04X\n", name, static_cast<unsigned>(PREKOMPIL_AdresExt),
-                    static_cast<unsigned>(PREKOMPIL_Adres));
+  define_line(name, PREKOMPIL_AdresExt, 4, PREKOMPIL_Adres, 4);  // "0x%04X%04X"
   const auto* bytes = static_cast<const std::uint8_t*>(data);
-  unsigned long done = 0;
-  for (; done + 16 <= size; done += 16) write_data_record(bytes + done);
+  const unsigned long done = size / 16 * 16;
+  write_data_records(bytes, size / 16);
   if (done < size) {
     std::uint8_t last[16] = {};
     std::memcpy(last, bytes + done, size - done);
-    write_data_record(last);
+    write_data_records(last, 1);
   }
   PREKOMPIL_ind = 0;
 }

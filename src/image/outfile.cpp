@@ -102,13 +102,6 @@ void OutFile::flush() {
   used_ = 0;
 }
 
-char* OutFile::reserve(std::size_t size) {
-  if (used_ + size > kSize) flush();
-  char* p = buf_ + used_;
-  used_ += size;
-  return p;
-}
-
 void OutFile::write(const void* data, std::size_t size) {
   if (!file_) return;
   if (size >= kSize) {

@@ -1,15 +1,15 @@
 // An output file written in large blocks, which appears under its name only
 // when it is complete.
 //
-// Callers append text and bytes to a 1 MiB buffer that goes to the operating
-// system only when it is full. The bytes are written to "<name>.tmp" in the
-// same folder (beside the file that a symbolic link points at, so the link
-// stays), and commit() renames that into place after the last byte has been
-// written: a failed or interrupted run never leaves a half-written file under
-// the real name. An output that is no plain file (a device, a pipe) is
-// written in place. Every write and the close are checked: the first failure
-// is kept, later writes are dropped, and commit() then removes the temporary
-// file and returns false.
+// Callers append text and bytes to a 128 KiB buffer that goes to the
+// operating system only when it is full. The bytes are written to
+// "<name>.tmp" in the same folder (beside the file that a symbolic link
+// points at, so the link stays), and commit() renames that into place after
+// the last byte has been written: a failed or interrupted run never leaves a
+// half-written file under the real name. An output that is no plain file (a
+// device, a pipe) is written in place. Every write and the close are
+// checked: the first failure is kept, later writes are dropped, and commit()
+// then removes the temporary file and returns false.
 #pragma once
 
 #include <cstddef>
@@ -45,13 +45,20 @@ class OutFile {
   void printf(const char* fmt, ...) VXC_PRINTF(2, 3);
   // Room for `size` bytes at the end of the buffer; the caller fills them
   // all and the bytes count as written.
-  char* reserve(std::size_t size);
+  char* reserve(std::size_t size) {
+    if (used_ + size > kSize) flush();
+    char* p = buf_ + used_;
+    used_ += size;
+    return p;
+  }
 
  private:
   void flush();
   void fail(int err);
 
-  static constexpr std::size_t kSize = 1 << 20;
+  // Large enough that the system calls cost little next to formatting,
+  // small enough to stay in the processor's cache between two writes.
+  static constexpr std::size_t kSize = 1 << 17;
   static constexpr std::size_t kPath = 4096;
   std::FILE* file_ = nullptr;
   bool direct_ = false;  // written in place, not through the temporary name

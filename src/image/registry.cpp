@@ -21,6 +21,11 @@ static_assert(kSlots >= 2 * OPT_MAX_OBIEKTOW && (kSlots & (kSlots - 1)) == 0);
 // A slot holds an entry number plus 1; 0 is an empty slot.
 std::uint16_t slots[kSlots];
 int indexed = 0;  // entries 0 .. indexed-1 of the table are in the index
+std::uint32_t pokolenie = 1;  // never 0, the value of knowledge of no generation
+
+void nowe_pokolenie() {
+  if (++pokolenie == 0) pokolenie = 1;
+}
 
 // A name compares like the field it is stored in: by its first 32
 // characters, so only these are hashed.
@@ -47,6 +52,7 @@ void sync() {
   if (OPT_LicznikObitow < indexed) {
     std::memset(slots, 0, sizeof slots);
     indexed = 0;
+    nowe_pokolenie();
   }
   for (; indexed < OPT_LicznikObitow; ++indexed) {
     const int s = slot_of(OPT_TablicaAdresowObiektow[indexed].nazwa);
@@ -81,7 +87,18 @@ int OPT_AddObiekt(const char* name) {
   return 1;
 }
 
+int OPT_Numer(const char* name) {
+  sync();
+  return slots[slot_of(name)] - 1;
+}
+
+std::uint32_t OPT_Pokolenie() {
+  sync();
+  return pokolenie;
+}
+
 void OPT_Reset() {
+  nowe_pokolenie();
   OPT_LicznikObitow = 0;
   OPT_ObiektAdres = 0;
   std::memset(slots, 0, sizeof slots);

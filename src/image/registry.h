@@ -24,4 +24,12 @@ int OPT_FindObiekt(const char* name);
 // already (OPT_ObiektAdres = its address) or the table is full (0).
 int OPT_AddObiekt(const char* name);
 
+// The number of the entry that holds the name, or -1; OPT_ObiektAdres is
+// left as it was.
+int OPT_Numer(const char* name);
+// Changes whenever the table is emptied or cut: within one generation an
+// entry number always stands for the same name, so a module may keep what
+// it knows of a block by that number.
+std::uint32_t OPT_Pokolenie();
+
 void OPT_Reset();

@@ -55,6 +55,31 @@ bool read_rows(std::FILE* f, std::uint32_t h, std::uint64_t rowlen, RowFn row) {
   return true;
 }
 
+// What a conversion learned of its file, kept by the block's registry entry
+// for the registry generation in which the block was emitted. A picture
+// that many objects show is then checked from here, without opening its
+// file again for every object: the header passed every check, and `rows`
+// rows of the file's width were read.
+struct Converted {
+  std::uint32_t generation;  // 0: nothing known
+  std::uint32_t fileW, fileH;
+  std::uint32_t rows;
+};
+Converted converted[OPT_MAX_OBIEKTOW];
+
+// The conversion of the block in this generation, if it was made here.
+const Converted* converted_block(const char* blockName) {
+  const int entry = OPT_Numer(blockName);
+  if (entry < 0) return nullptr;
+  const Converted& c = converted[entry];
+  return c.generation == OPT_Pokolenie() ? &c : nullptr;
+}
+
+void remember(const char* blockName, std::uint32_t fileW, std::uint32_t fileH, std::uint32_t rows) {
+  const int entry = OPT_Numer(blockName);
+  if (entry >= 0) converted[entry] = {OPT_Pokolenie(), fileW, fileH, rows};
+}
+
 // True when the block is emitted in this pass already; the registry's last
 // lookup result is left as it was.
 bool registered(const char* blockName) {
@@ -72,9 +97,11 @@ bool rows_present(std::FILE* f, std::uint32_t h, std::uint64_t rowlen) {
 }
 
 // Everything both converters share: the console line, the limits, the header
-// checks, the size warning, and the walk over the rows in effect. `bits` is
-// the block's bits per pixel (24 or 1); every block row starts on a byte.
-// convert_row(pixels, w, out) turns w file pixels into one cleared block row.
+// checks (from what the block's conversion found, when it was made in this
+// pass and read every row now in effect), the size warning, and the walk over
+// the rows in effect. `bits` is the block's bits per pixel (24 or 1); every
+// block row starts on a byte. convert_row(pixels, w, out) turns w file pixels
+// into one block row, every byte of it: the block needs no clearing first.
 // The block is emitted under "<name>.<ext>" only when every row was read.
 template <class ConvertRow>
 void convert(const char* name, int width, int height, const char* ext, unsigned bits, unsigned char* block,
@@ -91,35 +118,49 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
     RAPORT_Error("%s - niepoprawna szerokosc W=1...%d\n", KOMPIL_ObiektName, BMP_MAX_W);
     return;
   }
-  std::FILE* f = std::fopen(fileName, "rb");
-  if (!f) {
-    RAPORT_Error("nie udalo sie otworzyc pliku %s\n", fileName);
-    return;
-  }
-  unsigned char head[kHeader];
-  if (std::fread(head, 1, kHeader, f) != kHeader) {
-    RAPORT_Error("%s - niepoprawny format pliku BMP, plik zbyt krotki\n", fileName);
-    std::fclose(f);
-    return;
-  }
-  const std::uint32_t headerSize = le32(head + 14);
-  const std::uint32_t fileW = le32(head + 18);
-  const std::uint32_t fileH = le32(head + 22);
-  const int depth = head[28] | head[29] << 8;
-  if (depth != 24) {
-    RAPORT_Error("%s - niepoprawna definicja kolorow w pliku BMP, wymagane BMP 24-bit - %d ?\n", fileName, depth);
-    std::fclose(f);
-    return;
-  }
-  if (headerSize != 40) {
-    RAPORT_Error("%s - niepoprawny format pliku BMP, wymagane naglowek 40-bit - %d ?\n", fileName,
-                 static_cast<int>(headerSize));
-    std::fclose(f);
-    return;
-  }
   // Sizes are unsigned: a negative (top-down) height is taller than any object.
   const std::uint32_t objW = static_cast<std::uint32_t>(width);
   const std::uint32_t objH = static_cast<std::uint32_t>(height);
+  char blockName[kNameBuf];
+  std::snprintf(blockName, sizeof blockName, "%s.%s", name, ext);
+  // A block converted in this pass whose rows in effect were all read then
+  // needs nothing more of its file; the checks below come out as they did.
+  const Converted* known = converted_block(blockName);
+  if (known && (objH < known->fileH ? objH : known->fileH) > known->rows) known = nullptr;
+
+  std::FILE* f = nullptr;
+  std::uint32_t fileW, fileH;
+  if (known) {
+    fileW = known->fileW;
+    fileH = known->fileH;
+  } else {
+    f = std::fopen(fileName, "rb");
+    if (!f) {
+      RAPORT_Error("nie udalo sie otworzyc pliku %s\n", fileName);
+      return;
+    }
+    unsigned char head[kHeader];
+    if (std::fread(head, 1, kHeader, f) != kHeader) {
+      RAPORT_Error("%s - niepoprawny format pliku BMP, plik zbyt krotki\n", fileName);
+      std::fclose(f);
+      return;
+    }
+    const std::uint32_t headerSize = le32(head + 14);
+    fileW = le32(head + 18);
+    fileH = le32(head + 22);
+    const int depth = head[28] | head[29] << 8;
+    if (depth != 24) {
+      RAPORT_Error("%s - niepoprawna definicja kolorow w pliku BMP, wymagane BMP 24-bit - %d ?\n", fileName, depth);
+      std::fclose(f);
+      return;
+    }
+    if (headerSize != 40) {
+      RAPORT_Error("%s - niepoprawny format pliku BMP, wymagane naglowek 40-bit - %d ?\n", fileName,
+                   static_cast<int>(headerSize));
+      std::fclose(f);
+      return;
+    }
+  }
   if (objW != fileW || objH != fileH) {
     ++KOMPIL_Warning;
     RAPORT_Warning("%s - niezgodny rozmiar obrazu BMP %s\n", KOMPIL_ObiektName, fileName);
@@ -133,33 +174,35 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
       RAPORT_Error("%s - niepoprawna wysokosc H=1...%d\n", KOMPIL_ObiektName, BMP_MAX_H);
     else
       RAPORT_Error("%s - niepoprawna szerokosc W=1...%d\n", KOMPIL_ObiektName, BMP_MAX_W);
-    std::fclose(f);
+    if (f) std::fclose(f);
     return;
   }
 
   const std::uint64_t rowlen = (static_cast<std::uint64_t>(fileW) * 3 + 3) / 4 * 4;
   const std::size_t line = (static_cast<std::size_t>(w) * bits + 7) / 8;
   const std::size_t size = line * h;
-  char blockName[kNameBuf];
-  std::snprintf(blockName, sizeof blockName, "%s.%s", name, ext);
   bool whole;
-  if (registered(blockName)) {
+  bool fresh = false;  // converted now
+  if (known) {
+    whole = true;
+  } else if (registered(blockName)) {
     // A picture that many objects show: its block is in the image already
     // and gets only its address line again, so the rows are not converted;
     // whether the file holds them decides as before.
     whole = rows_present(f, h, rowlen);
   } else {
-    std::memset(block, 0, size);
     whole = read_rows(f, h, rowlen, [&](std::uint32_t k, const unsigned char* pixels) {
       convert_row(pixels, w, block + (h - 1 - k) * line);
     });
+    fresh = true;
   }
-  std::fclose(f);
+  if (f) std::fclose(f);
   if (!whole) {
     RAPORT_Error("%s - niepoprawny format pliku BMP, plik zbyt krotki\n", fileName);
     return;
   }
   PREKOMPIL_Konwert(block, size, blockName);
+  if (fresh) remember(blockName, fileW, fileH, h);
 }
 
 }  // namespace

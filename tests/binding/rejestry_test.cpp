@@ -176,6 +176,35 @@ TEST_F(RejestryPassTest, ChangedListIsReadAgainByTheNextPass) {
   EXPECT_EQ(a, 29);
 }
 
+// A list of over 8 MB, whose blocks grow so that the filter keeps its size:
+// names at its start, in its middle, on its last line and inside a longer
+// name are found at their first line, a name it lacks is not.
+TEST_F(RejestryPassTest, VeryLongList) {
+  std::string text;
+  text.reserve(9'500'000);
+  text += "FIRST_NAME;11\n";
+  constexpr int kFill = 640'000;
+  for (int i = 0; i < kFill; ++i) {
+    text += "FILL" + std::to_string(i) + ";" + std::to_string(i % 4000) + "\n";
+    if (i == kFill / 2) text += "MIDDLE_NAME;22\nMIDDLE_NAME;23\n";
+  }
+  text += "LAST_NAME_LONG;33";  // no line feed after the last line
+  ASSERT_GT(text.size(), 8u << 20);
+  write_file(REJESTRY_FILE, text);
+  set_pass(1);
+  const struct {
+    const char* name;
+    int result, address;
+  } cases[] = {{"FIRST_NAME", 1, 11},  {"MIDDLE_NAME", 1, 22}, {"LAST_NAME", 1, 33}, {"FILL639999", 1, 3999},
+               {"FILL320000;", 1, 0}, {"NOWHERE", 0, -1},     {"L6", 1, 6}};
+  for (const auto& c : cases) {
+    std::uint16_t a = 0xBEEF;
+    EXPECT_EQ(GetAdresFromListAdresMDB(c.name, &a), c.result) << c.name;
+    EXPECT_EQ(a, c.address < 0 ? 0xBEEF : c.address) << c.name;
+  }
+  EXPECT_TRUE(errors().empty());
+}
+
 // Lines are what the line reader makes of them, wherever they lie in a long
 // list: no CR of a CR LF end, nothing after a zero byte, and nothing at or
 // after a line that is too long.

@@ -165,6 +165,54 @@ TEST_F(FlashTest, AShortLineAddsNothing) {
   EXPECT_EQ(vxctest::read_bytes(FLASH_FILE), want);
 }
 
+// Digits are decoded as MYKOMP_StrHexToBin decodes them, for every pair of
+// characters a line can hold (lower case and other bytes too), in lines that
+// lie across the converter's reading blocks. A line longer than 63
+// characters goes on as the next line, whose first character is skipped
+// like a ":". A zero byte ends a line as a text: the record's other bytes
+// are zeros.
+TEST_F(FlashTest, EveryCharacterPairIsDecodedAsStrHexToBin) {
+  std::string chars;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\n') chars += static_cast<char>(c);
+  std::string pairs;
+  for (char a : chars)
+    for (char b : chars) pairs += std::string{a, b};
+  pairs.resize((pairs.size() + 31) / 32 * 32, '7');
+
+  std::string hex;
+  Bytes want;
+  auto decode = [&want](const std::string& digits) {
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) want.push_back(MYKOMP_StrHexToBin(digits.c_str() + i));
+  };
+  const std::string cut = std::string(":10100000A1B2C3") + '\0' + "D4E5F60718293A4B5C6D7E8F901A2B3C00\n";
+  auto add_cut = [&] {
+    hex += cut;
+    want.insert(want.end(), {0xA1, 0xB2, 0xC3});
+    want.insert(want.end(), 13, 0);
+  };
+  add_cut();
+  for (std::size_t at = 0; at < pairs.size(); at += 32) {
+    const std::string data = pairs.substr(at, 32);
+    hex += ":10100000" + data + "00\n";  // the checksum is not checked
+    decode(data);
+    if (at == 32 * 3000) add_cut();
+  }
+  // 63 characters, then the rest from its second character on; each part is
+  // a data record of its own, the first with five bytes more than it uses.
+  const std::string first = "0123456789ABCDEFFEDCBA9876543210";
+  const std::string second = "00112233445566778899AABBCCDDEEFF";
+  hex += ":10100000" + first + std::string(22, '5') + "Z10200000" + second + "00\n";
+  decode(first);
+  decode(second);
+  hex += ":00000001FF";
+  vxctest::write_file("projekt.hex", hex);
+
+  ASSERT_EQ(HexToMyBIN(), 1);
+  want.resize((want.size() + 255) / 256 * 256, 0xFF);
+  EXPECT_EQ(vxctest::read_bytes(FLASH_FILE), want);
+}
+
 TEST_F(FlashTest, HexDigits) {
   struct {
     const char* text;

@@ -80,6 +80,9 @@ TEST_F(HexWriterTest, BlocksArePaddedToWholeRecords) {
   PREKOMPIL_Konwert(nullptr, 0, "Pusty");  // registered, no bytes
   PREKOMPIL_Konwert(a.data(), 16, "C");    // same address as the empty block
   EXPECT_EQ(PREKOMPIL_GlobalLicz, 0x40u);
+  // The record bytes of the last record stay for CRC_Get: 10 0030 00 01..10.
+  EXPECT_EQ(CRC_Get(20), 0x38);
+  EXPECT_EQ(CRC_Get(4), 0xC0);
   PREKOMPIL_KonwertClose();
 
   EXPECT_EQ(image(), (Strings{
@@ -291,13 +294,38 @@ TEST_F(RegistryTest, AddFindAndLimit) {
   EXPECT_EQ(OPT_LicznikObitow, 3072);
 }
 
+// Entry numbers stand for the same name within one generation; emptying or
+// cutting the table starts a new one.
+TEST_F(RegistryTest, EntryNumbersAndGenerations) {
+  OPT_AddObiekt("A");
+  OPT_AddObiekt("B");
+  OPT_ObiektAdres = 0x55;
+  EXPECT_EQ(OPT_Numer("B"), 1);
+  EXPECT_EQ(OPT_Numer("A"), 0);
+  EXPECT_EQ(OPT_Numer("C"), -1);
+  EXPECT_EQ(OPT_ObiektAdres, 0x55u);  // not a lookup result
+
+  const std::uint32_t first = OPT_Pokolenie();
+  OPT_AddObiekt("C");
+  EXPECT_EQ(OPT_Pokolenie(), first);
+  OPT_LicznikObitow = 1;  // cut behind the registry's back
+  const std::uint32_t cut = OPT_Pokolenie();
+  EXPECT_NE(cut, first);
+  EXPECT_EQ(OPT_Numer("B"), -1);
+  OPT_Reset();
+  EXPECT_NE(OPT_Pokolenie(), cut);
+  EXPECT_NE(OPT_Pokolenie(), 0u);
+}
+
 TEST_F(RegistryTest, EmptiedWhenAPassOpens) {
   PREKOMPIL_KonwertOpen("projekt.pre", 0);
   const Bytes data(16, 1);
   PREKOMPIL_Konwert(data.data(), 16, "X");
   PREKOMPIL_Konwert(data.data(), 16, "Y");
+  const std::uint32_t generation = OPT_Pokolenie();
   PREKOMPIL_KonwertClose();
   PREKOMPIL_KonwertOpen("projekt.pre", 0);
+  EXPECT_NE(OPT_Pokolenie(), generation);
   EXPECT_EQ(OPT_LicznikObitow, 0);
   EXPECT_EQ(OPT_FindObiekt("X"), 0);
   EXPECT_EQ(OPT_AddObiekt("Y"), 1);

@@ -303,6 +303,32 @@ TEST_F(PictureTest, SharedPictureCheckedAgain) {
   }
 }
 
+// A picture converted in this pass is checked again from what its conversion
+// read; an object that needs more rows than were read then looks at the file.
+// Here the file's header promises 4 rows and only 2 follow.
+TEST_F(PictureTest, ConvertedPictureVouchesOnlyForTheRowsItRead) {
+  write_file("y.bmp", bmp_bytes(4, 4, 2, pattern));
+  using Convert = int (*)(const char*, int, int);
+  for (auto [convert, ext] : {std::pair<Convert, const char*>{GetFileBMP, "y.bmp"}, {GetFileICON, "y.ico"}}) {
+    SCOPED_TRACE(ext);
+    RAPORT_Reset();
+    const int lines = console_lines("y.bmp");
+    pass([convert = convert] {
+      convert("y", 4, 2);  // the two rows there are
+      convert("y", 4, 2);
+      convert("y", 4, 1);
+      convert("y", 4, 4);  // the whole height
+      convert("y", 3, 3);
+    });
+    const std::string mismatch = kObject + std::string(" - niezgodny rozmiar obrazu BMP y.bmp\n");
+    EXPECT_EQ(warnings(), std::vector<std::string>(4, kWarnPrefix + mismatch));
+    EXPECT_EQ(errors(), std::vector<std::string>(2, kPrefix + "y.bmp - niepoprawny format pliku BMP, plik zbyt krotki\n"));
+    EXPECT_EQ(defines.size(), 3u);
+    for (const auto& d : defines) EXPECT_EQ(d, (std::pair<std::string, std::uint32_t>{ext, 0}));
+    EXPECT_EQ(console_lines("y.bmp") - lines, 5);
+  }
+}
+
 // The layout pass prints the console line and counts the warning but records
 // nothing.
 TEST_F(PictureTest, LayoutPassRecordsNothing) {
