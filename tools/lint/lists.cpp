@@ -284,8 +284,9 @@ Entry ListFile::dynamic(int nr, const std::string& line) {
         .notes.push_back("the compiler takes the '" + rest.substr(sign, 1) + "' of " +
                          LINT_Quote(rest.substr(text.rfind(';') + 1)) + " and looks up the address " +
                          LINT_Quote(text) + " in " + REJESTRY_FILE);
-    e = rejected();
-  } else if (const std::size_t more = text.find_first_of(kSigns); more != std::string::npos) {
+    return rejected();  // the rest of the line is not an entry's
+  }
+  if (const std::size_t more = text.find_first_of(kSigns); more != std::string::npos) {
     Finding& f = out_.error(file_, nr, "list", "");
     if (more + 1 == text.size())
       f.message = "'" + text.substr(more) + rest.substr(sign, 1) + "' is not a comparison sign";
