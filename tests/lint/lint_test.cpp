@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imagefile.h"
+#include "lists/bmpfile.h"
 #include "project.h"
 #include "shadow.h"
 #include "testutil.h"
@@ -192,6 +193,133 @@ const Mistake kMistakes[] = {
      "notatki.txt: warning: file notatki.txt is not used by the project (no object names it as a list)\n"
      "stary.bmp: warning: picture stary.bmp is not used by any object\n"
      "ster1.txt: warning: controller file ster1.txt is not used: projekt.txt has STER=1\n"},
+    // The control, decoration and list types: their own lines and what the
+    // type code decides.
+    {"number_limits_beyond_the_format", "lint_var16_limits", 0,
+     "ekran0.txt:31: warning: FORMAT: fx3 shows -99..999; MIN=-1000 (line 29) is below it\n"
+     "ekran0.txt:31: note: the compiler raises MIN to -99\n"
+     "ekran0.txt:31: warning: FORMAT: fx3 shows -99..999; MAX=2000 (line 30) is above it\n"
+     "ekran0.txt:31: note: the compiler lowers MAX to 999\n"},
+    {"number_field_with_cedit", "lint_var16_cedit", 0,
+     "ekran0.txt:34: warning: AKCJA: 'cedit' is not an action of VAR16 (brak, edit)\n"
+     "ekran0.txt:34: note: a number field is edited plainly: the compiler uses edit\n"},
+    {"format_in_capitals", "lint_format_word", 1,
+     "ekran0.txt:31: error: FORMAT: 'FX3' is not one of fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1\n"
+     "ekran0.txt:31: note: did you mean 'fx3'? values are compared exactly, letter case and blanks "
+     "included\n"},
+    {"address_name_not_in_list", "lint_adr_not_in_list", 1,
+     "ekran0.txt:36: error: ADR: 'TEMPP' is not in rejestry.txt\n"
+     "ekran0.txt:36: note: did you mean 'TEMP'?\n"},
+    {"address_outside_the_controller", "lint_adr_outside", 1,
+     "ekran0.txt:36: error: ADR: address 500 is neither a register (0..99) nor a flag (1000..1063) of "
+     "controller 0\n"},
+    {"program_bar_given_a_flag", "lint_program_flag", 1,
+     "ekran0.txt:32: error: ADR_G11: address 1000 is a flag of controller 0; PROGRAM needs a register "
+     "(0..99)\n"},
+    {"flag_action_given_a_register", "lint_flag_mode_register", 1,
+     "ekran0.txt:32: error: ADR: address 10 is a register of controller 0; AKCJA_FLAG_SET needs a flag "
+     "(1000..1063)\n"},
+    {"screen_change_to_no_screen", "lint_screen_value", 1,
+     "ekran0.txt:30: error: EKRAN: screen 1 does not exist (projekt.txt has EKRANY=1)\n"},
+    {"condition_in_place_of_the_target", "lint_target_condition", 1,
+     "ekran0.txt:32: error: a condition stands in place of the target ADR=: AKCJA_SET acts on register 0\n"
+     "ekran0.txt:32: note: write ADR= here and the condition on the next line\n"},
+    {"value_key_of_another_mode", "lint_value_key", 1,
+     "ekran0.txt:30: error: expected 'MAX=' (parameter 6 of AKCJA_INC), found 'SET='\n"
+     "ekran0.txt:30: note: 'SET=' is the value line of AKCJA_SET, AKCJA_FLAG_SET; AKCJA_INC takes MAX=\n"},
+    {"condition_on_the_target_replaced", "lint_condition_replaced", 0,
+     "ekran0.txt:33: warning: ENABLE: this condition replaces the one on line 32\n"},
+    {"condition_on_the_target_dropped", "lint_condition_dropped", 1,
+     "ekran0.txt:33: error: blank line inside block 'Dotyk' where the optional ENABLE= may stand\n"
+     "ekran0.txt:33: note: it drops the condition of line 32\n"},
+    {"flag_set_to_two", "lint_flag_value", 0,
+     "ekran0.txt:33: warning: SET: 2 is out of range 0..1\n"
+     "ekran0.txt:33: note: a flag is set to 0 or 1: the compiler stores 1\n"},
+    {"frame_narrower_than_10", "lint_frame_w9", 1,
+     "ekran0.txt:28: error: W: 9 is out of range 10..480\n"},
+    {"onoff_icon_past_the_edge", "lint_onoff_width", 1,
+     "ekran0.txt:27: error: W: 81 is out of range 1..80: the icon must end on the screen (X=400)\n"},
+    {"second_address_given_a_name", "lint_if_adr_name", 1,
+     "ekran0.txt:37: error: IF_ADR: 'TEMP' is not a number\n"
+     "ekran0.txt:37: note: IF_ADR= takes an address as a number, or -1 for none; names from rejestry.txt "
+     "are not looked up on this line\n"},
+    {"blink_above_1", "lint_blink", 0,
+     "ekran0.txt:30: warning: BLINK: 2 is out of range 0..1\n"
+     "ekran0.txt:30: note: the compiler stores 0\n"},
+    {"list_file_missing", "lint_list_missing", 1,
+     "ekran0.txt:32: error: LISTA: list file 'stan.txt' is missing\n"
+     "ekran0.txt:32: note: did you mean 'stany.txt'?\n"
+     "ekran0.txt:32: note: the object shows an empty list\n"
+     "stany.txt: warning: file stany.txt is not used by the project (no object names it as a list)\n"},
+    {"list_entry_without_separator", "lint_list_separator", 1,
+     "stany.txt:2: error: no ';' after the value\n"
+     "stany.txt:2: note: an entry of a bitmap list is value;picture\n"
+     "stany.txt:2: note: the compiler stops reading stany.txt here and stores no table: the list is empty\n"
+     "stany.txt:3: error: blank line: every line of a list file is an entry\n"
+     "stany.txt:3: note: an entry of a bitmap list is value;picture\n"},
+    {"bitmap_list_of_16_entries", "lint_list_too_many", 0,
+     "stany.txt:16: warning: 16 entries; a bitmap list holds at most 15\n"
+     "stany.txt:16: note: the compiler keeps the first 15\n"},
+    {"list_text_too_long", "lint_list_text_long", 0,
+     "tryby.txt:2: warning: text: 22 characters, more than 20\n"
+     "tryby.txt:2: note: the compiler keeps the first 21\n"},
+    {"edited_text_list_of_8_entries", "lint_list_edit_many", 0,
+     "tryby.txt:8: warning: 8 entries; a text list edited by the operator (AKCJA=edit) holds at most 7\n"
+     "tryby.txt:8: note: the compiler keeps the first 7\n"},
+    {"text_lists_of_two_sizes", "lint_list_sizes", 0,
+     "ekran0.txt:33: warning: LISTA_EDIT: 'opisy.txt' has 2 entries, 'tryby.txt' 3\n"
+     "ekran0.txt:33: note: the compiler gives both lists 2 entries\n"},
+    {"list_read_in_two_forms", "lint_list_kinds", 0,
+     "ekran0.txt:45: warning: LISTA: 'stany.txt' is read as a text list here and as a bitmap list at "
+     "ekran0.txt:32\n"
+     "ekran0.txt:45: note: the image holds its table once, in the form read first\n"},
+    {"alert_entries", "lint_alert_entries", 1,
+     "alarmy.txt:2: error: controller: 3 does not exist\n"
+     "alarmy.txt:2: note: the project's controllers are 0..0; list entries cannot name the panel's own "
+     "area 8\n"
+     "alarmy.txt:2: note: the compiler rejects the object that names alarmy.txt\n"
+     "alarmy.txt:3: error: address 500 is neither a register (0..99) nor a flag (1000..1063) of "
+     "controller 0\n"
+     "alarmy.txt:4: error: address: 'TEMPP' is not in rejestry.txt\n"
+     "alarmy.txt:4: note: did you mean 'TEMP'?\n"
+     "alarmy.txt:5: warning: value: 2 is out of range 0..1: address 1000 is a flag\n"
+     "alarmy.txt:5: note: the compiler stores 1\n"
+     "alarmy.txt:6: warning: text: 43 characters, more than 29\n"
+     "alarmy.txt:6: note: the compiler keeps the first 30\n"},
+    {"dynamic_list_entries", "lint_dyn_entries", 1,
+     "lampy.txt:2: error: '<=' is not a comparison sign\n"
+     "lampy.txt:2: note: the compiler takes the '=' and looks up the address 'TEMP<' in rejestry.txt; use "
+     "one of =, !, <, >\n"
+     "lampy.txt:2: note: the compiler rejects the object that names lampy.txt\n"
+     "lampy.txt:3: warning: blink: 2 is out of range 0..1\n"
+     "lampy.txt:3: note: the compiler stores 0\n"
+     "lampy.txt:4: error: no picture after the blink\n"
+     "lampy.txt:4: note: the entry shows no picture\n"
+     "lampy.txt:5: error: no comparison sign (=, !, <, >) after the address\n"
+     "lampy.txt:5: note: an entry of a dynamic bitmap list is controller;address=value;blink;picture (= "
+     "or !, <, >)\n"},
+    {"icon_list_colours", "lint_icon_colour", 1,
+     "ikony.txt:2: error: colour: green 256 is out of range 0..255\n"
+     "ikony.txt:2: note: the compiler stores green 0\n"
+     "ikony.txt:3: error: colour: '255,0' is not a colour red,green,blue\n"
+     "ikony.txt:3: note: write three numbers 0..255 separated by commas, e.g. 255,128,0\n"},
+    {"key_past_the_screen_edge", "lint_key_edge", 1,
+     "ekran0.txt:28: error: KLAWISZ_EKRAN 'Menu' runs past the right edge of the screen: it spans "
+     "x=400..499, the screen 0..479\n"},
+    {"comment_line_in_number_field", "lint_comment_in_var16", 1,
+     "ekran0.txt:32: error: comment line inside block 'Temp' takes the place of parameter 8 of VAR16 "
+     "(FONT=)\n"
+     "ekran0.txt:32: note: parameters are positional, one line each: NAZWA= X= Y= ROWNAJ= MIN= MAX= "
+     "FORMAT= FONT= KOLOR= AKCJA= STER= ADR= ENABLE=\n"
+     "ekran0.txt:33: error: expected 'KOLOR=' (parameter 9 of VAR16), found 'FONT='\n"
+     "ekran0.txt:33: note: 'FONT=' is parameter 8 of VAR16; every line has its fixed place\n"
+     "ekran0.txt:34: error: expected 'AKCJA=' (parameter 10 of VAR16), found 'KOLOR='\n"
+     "ekran0.txt:34: note: 'KOLOR=' is parameter 9 of VAR16; every line has its fixed place\n"
+     "ekran0.txt:35: error: expected 'STER=' (parameter 11 of VAR16), found 'AKCJA='\n"
+     "ekran0.txt:35: note: 'AKCJA=' is parameter 10 of VAR16; every line has its fixed place\n"
+     "ekran0.txt:36: error: expected 'ADR=' (parameter 12 of VAR16), found 'STER='\n"
+     "ekran0.txt:36: note: 'STER=' is parameter 11 of VAR16; every line has its fixed place\n"
+     "ekran0.txt:37: warning: line ignored where the optional ENABLE= may stand\n"},
 };
 
 class LintMistakeTest : public vxctest::TempDirTest, public ::testing::WithParamInterface<Mistake> {};
@@ -223,7 +351,8 @@ TEST_F(LintTest, LintBaseProjectIsCleanAndCompiles) {
 // rejects, and the compiler's verdict is not the checker's business.
 TEST_F(LintTest, LintFindsWhatTheCompilerPassesSilently) {
   for (const char* silent : {"lint_kolor_256", "lint_enable_eqeq", "lint_posx", "lint_x_wrap", "lint_x_trailing",
-                             "lint_edge", "lint_bom", "lint_register_substring"}) {
+                             "lint_edge", "lint_bom", "lint_register_substring", "lint_target_condition",
+                             "lint_condition_dropped", "lint_key_edge"}) {
     SCOPED_TRACE(silent);
     const fs::path d = dir_ / silent;
     fs::create_directory(d);
@@ -266,6 +395,17 @@ const Project kProjects[] = {
      "ster2.txt:1: note: the compiler keeps the low 8 bits: 255\n"
      "ster2.txt:6: warning: the register area 0..99 and the flag area 100..115 touch\n"
      "ster2.txt:9: error: TOUT: -5 is out of range 0..10000\n"},
+    // The warnings these projects are made to draw from the compiler.
+    {"controls", "controls", 0,
+     "ekran0.txt:29: warning: FORMAT: fx3.1 shows -999..9999; MIN=-1000 (line 27) is below it\n"
+     "ekran0.txt:29: note: the compiler raises MIN to -999\n"
+     "ekran0.txt:32: warning: AKCJA: 'cedit' is not an action of VAR16 (brak, edit)\n"
+     "ekran0.txt:32: note: a number field is edited plainly: the compiler uses edit\n"
+     "ekran1.txt:53: warning: SET: 5 is out of range 0..1\n"
+     "ekran1.txt:53: note: a flag is set to 0 or 1: the compiler stores 1\n"},
+    {"lists_e2e", "lists_e2e", 0,
+     "ikony.txt:16: warning: 16 entries; an icon list holds at most 15\n"
+     "ikony.txt:16: note: the compiler keeps the first 15\n"},
 };
 
 class LintProjectTest : public vxctest::TempDirTest, public ::testing::WithParamInterface<Project> {};
@@ -281,6 +421,12 @@ TEST_P(LintProjectTest, ShowsWhatTheProjectIsMeantToShow) {
     vxctest::magick("duzy", 200, 120, "-seed 7 xc: +noise Random");
     vxctest::magick("ikona", 16, 16, "xc:white -fill black -draw 'rectangle 2,2 13,13'");
     for (const char* extra : {"duzy.rgb", "ikona.rgb"}) fs::remove(extra);
+  }
+  if (std::string(p.dir) == "lists_e2e") {
+    // The pictures this fixture's compiler test makes.
+    vxctest::write_bmp("off", 2, 2, 0x808080);
+    vxctest::write_bmp("on", 2, 2, 0x00FF00);
+    vxctest::write_bmp("ik", 8, 2, [](int x, int) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
   }
   const Lint r = lint(dir_);
   EXPECT_EQ(r.err, p.expected);
@@ -311,6 +457,10 @@ TEST_F(LintTest, LintReportsEveryLinePastTheCompilersLimit) {
   EXPECT_EQ(r.err, expected);
   EXPECT_EQ(r.status, 1);
 }
+
+// Every parameter row of the type table has its value checked: by a common
+// handler the checker knows or by a row of its hooks.
+TEST(LintRows, EveryRowOfTheTypeTableIsChecked) { EXPECT_EQ(LINT_RowsWithoutCheck(), std::vector<std::string>{}); }
 
 TEST_F(LintTest, LintJsonHoldsTheSameFindings) {
   lay_out("lint_kolor_256", dir_);

@@ -25,6 +25,8 @@ class Findings {
   Finding& add(Finding f);
 
   const std::vector<Finding>& all() const { return list_; }
+  // The finding added last, for a note that only its caller can give.
+  Finding& last() { return list_.back(); }
   int errors() const;
   int warnings() const;
   // Orders the findings by file (in the order files were first named) and

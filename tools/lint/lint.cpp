@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "binding/adresmdb.h"
 #include "driver/driver.h"
@@ -75,8 +76,13 @@ void LINT_Merge(Findings& out, const ShadowRun& run) {
     int from = line, to = line;
     for (const auto& b : LINT_Blocks[m.file])
       if (b.first <= line && line <= b.second) from = b.first, to = b.second;
+    // The list readers report at the object's line what the checks find
+    // at the lines of its list files.
+    std::set<std::string> lists;
+    for (const ListRef& r : LINT_ListRefs)
+      if (r.file == m.file && from <= r.line && r.line <= to) lists.insert(r.list);
     const bool explained = std::any_of(own.begin(), own.end(), [&](const Finding& g) {
-      return g.file == m.file && (g.line == 0 || (from <= g.line && g.line <= to)) &&
+      return ((g.file == m.file && (g.line == 0 || (from <= g.line && g.line <= to))) || lists.count(g.file)) &&
              (!m.error || g.severity == Severity::Error);
     });
     if (explained) continue;

@@ -31,7 +31,7 @@ void LINT_CheckPicture(Findings& out, const std::string& file, int line, const s
   LINT_Used.insert(name);
   std::ifstream in(name, std::ios::binary);
   if (!in) {
-    Finding& f = out.error(file, line, "picture", label + " picture '" + name + "' is missing");
+    Finding& f = out.error(file, line, "picture", (label.empty() ? "" : label + " ") + "picture '" + name + "' is missing");
     std::vector<std::string> bmps;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
@@ -50,7 +50,7 @@ void LINT_CheckPicture(Findings& out, const std::string& file, int line, const s
     return;
   }
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string what = label + " '" + name + "'";
+  const std::string what = (label.empty() ? "picture" : label) + " '" + name + "'";
   if (bytes.size() < kHeader) {
     out.error(file, line, "picture", what + " is too short for a BMP file").notes.push_back(fix(name));
     return;

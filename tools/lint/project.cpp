@@ -14,6 +14,7 @@
 
 std::set<std::string> LINT_Used;
 std::map<std::string, std::vector<std::pair<int, int>>> LINT_Blocks;
+std::vector<ListRef> LINT_ListRefs;
 
 namespace {
 
@@ -181,6 +182,54 @@ Lookup LINT_Register(Findings& out, const std::string& file, int line, const std
   return r;
 }
 
+std::string LINT_ControllersNote(bool panel) {
+  const int n = MyProjekt.sterowniki;
+  const std::string own = panel ? std::to_string(STER_PANEL) + " is the panel's own area"
+                                : "list entries cannot name the panel's own area " + std::to_string(STER_PANEL);
+  return n == 0 ? "the project has no controllers; " + own
+                : "the project's controllers are 0.." + std::to_string(n - 1) + "; " + own;
+}
+
+bool LINT_Area(Findings& out, const std::string& file, int line, const std::string& label, int c, long a, Need need,
+               const std::string& who) {
+  if (c < 0 || c >= STER_TAB) return true;
+  const MySterownikRec& s = MySterownikTab[c];
+  const bool reg = STER_Rejestr(s, static_cast<int>(a)), flag = STER_Flaga(s, static_cast<int>(a));
+  if (need == Need::Either ? reg || flag : need == Need::Register ? reg : flag) return true;
+  auto span = [](int start, int size) {
+    return size == 0 ? std::string("empty") : std::to_string(start) + ".." + std::to_string(start + size - 1);
+  };
+  const std::string regs = span(s.sl_dadr, s.sl_dsize), flags = span(s.sl_fadr, s.sl_fsize);
+  const std::string where = (label.empty() ? "" : label + " ") + "address " + std::to_string(a);
+  const std::string of = " of controller " + std::to_string(c);
+  std::string text;
+  if (need == Need::Either)
+    text = where + " is neither a register (" + regs + ") nor a flag (" + flags + ")" + of;
+  else if (need == Need::Register)
+    text = flag ? where + " is a flag" + of + "; " + who + " needs a register (" + regs + ")"
+                : where + " is not a register" + of + " (" + regs + ")";
+  else
+    text = reg ? where + " is a register" + of + "; " + who + " needs a flag (" + flags + ")"
+               : where + " is not a flag" + of + " (" + flags + ")";
+  Finding& f = out.error(file, line, "address", text);
+  if (c < MyProjekt.sterowniki && s.sl_dsize == 0 && s.sl_fsize == 0)
+    f.notes.push_back("the compiler could not read the controller's file");
+  return false;
+}
+
+std::optional<long> LINT_Address(const Place& at, const std::string& text, int controller, Need need,
+                                 const std::string& who) {
+  std::optional<long> a;
+  if (ADRMDB_Liczba(text.c_str())) {
+    if (auto n = LINT_Int(at, text, 0, 65535)) a = static_cast<long>(*n);
+  } else {
+    const Lookup r = LINT_Register(at.out, at.file, at.line, at.label(), text);
+    if (r.found) a = r.address;
+  }
+  if (a && controller >= 0) LINT_Area(at.out, at.file, at.line, at.label(), controller, *a, need, who);
+  return a;
+}
+
 void LINT_CheckRegisterList(Findings& out) {
   if (!LINT_Used.count(REJESTRY_FILE)) return;
   const TextFile& list = LINT_Read(REJESTRY_FILE);
@@ -229,4 +278,5 @@ void LINT_ResetProject() {
   files.clear();
   LINT_Used.clear();
   LINT_Blocks.clear();
+  LINT_ResetLists();
 }

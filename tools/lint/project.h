@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "findings.h"
+#include "values.h"
 
 // A text file read the way the compiler reads it: lines of at most 1023
 // characters, a longer one ending the reading.
@@ -37,6 +38,45 @@ Lookup LINT_Register(Findings& out, const std::string& file, int line, const std
 // Checks the lines of rejestry.txt itself.
 void LINT_CheckRegisterList(Findings& out);
 
+// What an address line must name in its controller: the address parser
+// takes a register or a flag; some lines then take only one of them.
+enum class Need { Either, Register, Flag };
+// An address in controller `controller` against the areas the compiler
+// computed for it; `who` names what needs a register or a flag ("PROGRAM").
+// Gives true when the address fits.
+bool LINT_Area(Findings& out, const std::string& file, int line, const std::string& label, int controller,
+               long address, Need need = Need::Either, const std::string& who = "");
+// An address text as the address parsers read it: digits only (none too)
+// are a number, anything else a name from rejestry.txt; then LINT_Area when
+// the controller is known (>= 0). Gives the address when one was found.
+std::optional<long> LINT_Address(const Place& at, const std::string& text, int controller,
+                                 Need need = Need::Either, const std::string& who = "");
+// "the project's controllers are 0..N-1; 8 is the panel's own area".
+std::string LINT_ControllersNote(bool panel = true);
+
+// List files: the five list readers and what each entry line holds.
+enum class ListKind { Bitmap, Text, Icon, Alert, Dynamic };
+// One list line of an object: the list file `name`.txt named at file:line,
+// read as a list of `kind` with at most `most` entries, its pictures at
+// w x h (0 when not known). Gives the number of entries the compiler's
+// table gets, or nothing when it stores no table.
+std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int line, const std::string& label,
+                                  const std::string& name, ListKind kind, int most, int w, int h);
+// Where an object named a list file: the compiler reports what is wrong in
+// the list at the object's line, the checker at the list's own lines.
+struct ListRef {
+  std::string file;  // the screen file
+  int line;          // the object's list line
+  std::string list;  // the list file
+};
+extern std::vector<ListRef> LINT_ListRefs;
+// Forgets the list files read, for a second run in one process.
+void LINT_ResetLists();
+
+// The parameter rows of the type table whose value the checker cannot
+// check, as "TYPE KEY": empty when every row is understood.
+std::vector<std::string> LINT_RowsWithoutCheck();
+
 // Files the project uses, filled by every check that follows a reference.
 extern std::set<std::string> LINT_Used;
 // Checks projekt.txt and the controller files.
@@ -44,7 +84,7 @@ void LINT_CheckProject(Findings& out);
 // Checks the screen files.
 void LINT_CheckScreens(Findings& out);
 // Checks the picture `base`.bmp named at file:line by an object of w x h
-// (0 when not known).
+// (0 when not known); `label` ("BMP:") begins the messages, or nothing.
 void LINT_CheckPicture(Findings& out, const std::string& file, int line, const std::string& label,
                        const std::string& base, int w, int h);
 // Files of the folder that nothing uses.

@@ -1,13 +1,18 @@
 // Screen files ekran%d.txt: the block syntax of the screen reader, the TYP=
 // line, and every parameter line of a block checked against the row of its
 // type in the compiler's own type table.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/linereader.h"
 #include "binding/adresmdb.h"
+#include "lists/listy.h"
+#include "objects/akcja.h"
 #include "objects/ekran.h"
 #include "objects/obrazy.h"
 #include "objects/scheme.h"
@@ -25,9 +30,18 @@ enum class Kind {
   Unknown,  // a handler the checker does not know: only the key is checked
   Text, X, Y, W, H, W10, H10, Align, Font, Colour, Controller, Condition, Int16, Address,
   PictureBmp, PictureIcon, ScreenJump,
-  Target,  // ADR= of an action or key, where a condition may stand instead
-  Action,  // AKCJA= brak, edit, cedit
-  Format,  // FORMAT= of a number field
+  Target,         // the target line of an action or key: ADR= by mode, or a condition in its place
+  Value,          // the value line of an action or key, its key and range by mode
+  Register,       // an address line that takes registers only
+  Action,         // AKCJA= brak, edit, cedit
+  EditAction,     // AKCJA= of a number field, which is edited plainly
+  Format,         // FORMAT= of a number field, fitting the MIN= and MAX= before it
+  Minimum,        // MIN= and MAX= of a number field
+  Maximum,
+  WidthToEdge,    // W= of an icon that must end on the screen, 1..480-X
+  SecondAddress,  // IF_ADR=: -1 or a register or flag, a number only
+  Blink,          // BLINK= 0 or 1
+  ListBitmap, ListText, ListIcon, ListAlert, ListDynamic,  // list lines by reader
 };
 
 struct Known {
@@ -43,38 +57,57 @@ const Known kHandlers[] = {
     {&PAR_ObrazICON, Kind::PictureIcon},
 };
 
-// ORDER LINT HOOKS: rows whose handler is private to its type's module; a
-// type name ending in "*" stands for every type it begins. A row that is
-// neither here nor a common handler gets its key checked, and its value by
-// the compiler's run (see lint.cpp). The action, key, number field and list
-// rows name the lines those types are specified to have.
+// ORDER LINT HOOKS: rows whose handler is private to its type's module, or
+// whose common handler means more in that type; a type name or key ending
+// in "*" stands for every one it begins, a key nullptr for the row whose key
+// depends on the type code. A row that is neither here nor a common handler
+// gets its key checked, and its value by the compiler's run (see lint.cpp);
+// LINT_RowsWithoutCheck names such rows.
 struct Hook {
   const char* type;
   const char* key;
   Kind kind;
 };
 const Hook kHooks[] = {
+    {"RAMKA", "NAZWA=", Kind::Text},
     {"NAGLOWEK", "L_ICON=", Kind::ScreenJump},
     {"NAGLOWEK", "P_ICON=", Kind::ScreenJump},
     {"STATUS_COM", "Y=", Kind::Y},
+    {"PROGRAM*", "ADR_*", Kind::Register},
+    {"VAR16", "MIN=", Kind::Minimum},
+    {"VAR16", "MAX=", Kind::Maximum},
+    {"VAR16", "FORMAT=", Kind::Format},
+    {"VAR16", "AKCJA=", Kind::EditAction},
+    {"VAR16", "STER=", Kind::Controller},
+    {"VAR16", "ENABLE=", Kind::Condition},
+    {"ONOFF_IKONA", "W=", Kind::WidthToEdge},
+    {"ONOFF_IKONA", "IF_ADR=", Kind::SecondAddress},
+    {"AKCJA_*", nullptr, Kind::Value},
+    {"KLAWISZ_*", nullptr, Kind::Value},
     {"AKCJA_*", "ADR=", Kind::Target},
     {"KLAWISZ_*", "ADR=", Kind::Target},
-    {"VAR16", "AKCJA=", Kind::Action},
     {"LISTA_*", "AKCJA=", Kind::Action},
-    {"VAR16", "FORMAT=", Kind::Format},
+    {"LISTA_*", "BLINK=", Kind::Blink},
+    {"LISTA_BMP", "LISTA=", Kind::ListBitmap},
+    {"LISTA_IKON", "LISTA=", Kind::ListIcon},
+    {"LISTA_TXT", "LISTA*", Kind::ListText},
+    {"LISTA_ALERT", "LISTA=", Kind::ListAlert},
+    {"BOX_ALERT", "LISTA=", Kind::ListAlert},
+    {"DYNLISTA_BMP", "LISTA=", Kind::ListDynamic},
 };
 
-bool type_matches(const char* pattern, const char* type) {
+bool matches(const char* pattern, const char* text) {
+  if (!pattern || !text) return pattern == text;
   const std::size_t n = std::strlen(pattern);
-  if (n > 0 && pattern[n - 1] == '*') return std::strncmp(pattern, type, n - 1) == 0;
-  return std::strcmp(pattern, type) == 0;
+  if (n > 0 && pattern[n - 1] == '*') return std::strncmp(pattern, text, n - 1) == 0;
+  return std::strcmp(pattern, text) == 0;
 }
 
 Kind kind_of(const TypObiektu& t, const Param& p) {
+  for (const Hook& h : kHooks)
+    if (matches(h.type, t.nazwa) && matches(h.key, p.key)) return h.kind;
   for (const Known& k : kHandlers)
     if (k.handler == p.obsluga) return k.kind;
-  for (const Hook& h : kHooks)
-    if (p.key && type_matches(h.type, t.nazwa) && std::strcmp(h.key, p.key) == 0) return h.kind;
   return Kind::Unknown;
 }
 
@@ -105,19 +138,19 @@ std::string font_sizes() {
   return list;
 }
 
-std::string controllers_note() {
-  const int n = MyProjekt.sterowniki;
-  return n == 0 ? "the project has no controllers; " + std::to_string(STER_PANEL) + " is the panel's own area"
-                : "the project's controllers are 0.." + std::to_string(n - 1) + "; " + std::to_string(STER_PANEL) +
-                      " is the panel's own area";
-}
-
-// The object being read: what the edge and picture checks need.
+// The object being read: what later lines, the edges and the pictures need.
 struct State {
+  const TypObiektu* type = nullptr;
   long x = -1, y = -1, w = -1, h = -1;
   int ster = -1;
   int w_line = 0, h_line = 0;
-  std::string x_text, y_text;
+  std::optional<long long> min, max;  // MIN= and MAX= of a number field
+  int min_line = 0, max_line = 0;
+  std::string akcja;                  // the AKCJA= word, when it is one
+  std::optional<int> lists[2];        // entries of the text list's two lists
+  std::string list_names[2];
+  int list_lines = 0;
+  int target_condition = 0;           // line of a condition on the target line
 };
 
 class Screen {
@@ -128,8 +161,8 @@ class Screen {
  private:
   void block(const std::vector<std::string>& lines, std::size_t header, std::size_t end, bool closed);
   void value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s);
+  void list(Kind kind, int nr, const Place& at, const std::string& v, State& s);
   void condition(int nr, const std::string& v);
-  bool area(int nr, const std::string& label, int controller, long address);
   void edges(const TypObiektu& t, const std::string& name, const State& s);
 
   Findings& out_;
@@ -187,6 +220,7 @@ void Screen::check() {
   }
   if (blocks == 0) out_.error(file_, static_cast<int>(lines.size()), "no-blocks", "the screen has no object blocks");
 }
+
 
 void Screen::block(const std::vector<std::string>& lines, std::size_t header, std::size_t end, bool closed) {
   const std::string& head = lines[header];
@@ -256,6 +290,7 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
   for (const std::string& k : keys) order += (order.empty() ? "" : " ") + (k.empty() ? std::string("?") : k);
 
   State s;
+  s.type = t;
   std::size_t count = 0;
   for (std::size_t i = typ_at + 1; i < end; ++i, ++count) {
     const std::string& l = lines[i];
@@ -270,11 +305,18 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
     const Param& p = def.params[count];
     const Kind kind = kind_of(*t, p);
     const std::string& key = keys[count];
+    // A line where the optional condition may stand that holds none drops
+    // a condition given on the target line before.
+    const auto drops = [&](Finding& f) {
+      if (kind != Kind::Condition || !s.target_condition) return;
+      f.severity = Severity::Error;
+      f.notes.push_back("it drops the condition of line " + std::to_string(s.target_condition));
+    };
     if (blank(l) || is_comment(l)) {
       const std::string what = blank(l) ? "blank line" : "comment line";
       if (kind == Kind::Condition && blank(l)) {
-        out_.warning(file_, nr, "blank-line", what + " inside block '" + name + "' where the optional " + key +
-                                                  " may stand");
+        drops(out_.warning(file_, nr, "blank-line",
+                           what + " inside block '" + name + "' where the optional " + key + " may stand"));
       } else {
         out_.error(file_, nr, "blank-line",
                    what + " inside block '" + name + "' takes the place of " + position(count) + " (" +
@@ -289,15 +331,38 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
       // The scheme lets the next object's address line, or a single
       // character, stand where an optional condition may.
       if (l.find("ADR=") != std::string::npos || l.size() <= 1) {
-        out_.warning(file_, nr, "extra-line", "line ignored where the optional " + key + " may stand");
+        drops(out_.warning(file_, nr, "extra-line", "line ignored where the optional " + key + " may stand"));
         continue;
       }
     }
+    if (kind == Kind::Condition && s.target_condition && l.find(key) != std::string::npos)
+      out_.warning(file_, nr, "condition",
+                   "ENABLE: this condition replaces the one on line " + std::to_string(s.target_condition));
     if (kind == Kind::Target && l.compare(0, 7, "ENABLE=") == 0) {
-      condition(nr, l.substr(7));  // the condition in place of the target
+      // The condition in place of the target: right for a screen change,
+      // which needs no target; any other mode is left without one.
+      const AkcjaTryb* m = AKCJA_Tryb(t->kod);
+      if (m && m->cel != AkcjaCel::Ekran)
+        out_.error(file_, nr, "target",
+                   "a condition stands in place of the target " + key + ": " + tname + " acts on " +
+                       (m->cel == AkcjaCel::Flaga ? "flag" : "register") + " 0")
+            .notes.push_back("write " + key + " here and the condition on the next line");
+      condition(nr, l.substr(7));
+      s.target_condition = nr;
       continue;
     }
+    const std::string lead = LINT_LeadingKey(l);
+    const std::size_t before = out_.all().size();
     const auto v = LINT_KeyLine(out_, file_, nr, l, keys, count, position);
+    if (kind == Kind::Value && !lead.empty() && lead != key && out_.all().size() > before) {
+      // The value key of another mode of the same compiler.
+      std::string owners;
+      for (const TypObiektu& r : TYPY_OBIEKTOW)
+        if (r.def == t->def && def.klucz_trybu && lead == def.klucz_trybu(r.kod))
+          owners += (owners.empty() ? "" : ", ") + std::string(r.nazwa);
+      if (!owners.empty()) out_.last().notes.push_back("'" + lead + "' is the value line of " + owners + "; " + tname +
+                                                        " takes " + key);
+    }
     if (!v) continue;
     value(p, kind, nr, key, *v, s);
   }
@@ -311,8 +376,10 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
   edges(*t, name, s);
 }
 
+
 void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s) {
   const Place at{out_, file_, nr, key_name(key)};
+  const std::string tname = s.type->nazwa;
   switch (kind) {
     case Kind::Unknown:
       break;
@@ -331,6 +398,18 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
     case Kind::W:
     case Kind::W10:
       if (auto n = LINT_Int(at, v, kind == Kind::W ? 1 : SCHEME_MIN_WH, EKRAN_W)) s.w = static_cast<long>(*n);
+      s.w_line = nr;
+      break;
+    case Kind::WidthToEdge:
+      if (auto n = LINT_Int(at, v, 1, EKRAN_W)) {
+        const long x = std::max(s.x, 0L);
+        if (*n > EKRAN_W - x)
+          out_.error(file_, nr, "range",
+                     at.label() + " " + std::to_string(*n) + " is out of range 1.." + std::to_string(EKRAN_W - x) +
+                         ": the icon must end on the screen (X=" + std::to_string(x) + ")");
+        else
+          s.w = static_cast<long>(*n);
+      }
       s.w_line = nr;
       break;
     case Kind::H:
@@ -356,7 +435,7 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
       if (auto n = LINT_Int(at, v, -32768, 32767)) {
         if (!SCHEME_SterownikOk(static_cast<std::int16_t>(*n))) {
           out_.error(file_, nr, "controller", at.label() + " controller " + std::to_string(*n) + " does not exist")
-              .notes.push_back(controllers_note());
+              .notes.push_back(LINT_ControllersNote());
         } else {
           s.ster = static_cast<int>(*n);
         }
@@ -368,27 +447,81 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
     case Kind::Int16:
       LINT_Int(at, v, -32768, 32767);
       break;
+    case Kind::Minimum:
+    case Kind::Maximum:
+      if (auto n = LINT_Int(at, v, -32768, 32767)) (kind == Kind::Minimum ? s.min : s.max) = *n;
+      (kind == Kind::Minimum ? s.min_line : s.max_line) = nr;
+      break;
     case Kind::Action:
-      LINT_Word(at, v, words_of(SLOWA_AKCJA, 3));
+      if (LINT_Word(at, v, words_of(SLOWA_AKCJA, 3)) >= 0) s.akcja = v;
+      break;
+    case Kind::EditAction:
+      if (LINT_Word(at, v, words_of(SLOWA_AKCJA, 3)) >= 0 && v == "cedit")
+        out_.warning(file_, nr, "word", at.label() + " 'cedit' is not an action of " + tname + " (brak, edit)")
+            .notes.push_back("a number field is edited plainly: the compiler uses edit");
       break;
     case Kind::Format: {
       std::vector<std::string> words;
       for (const FormatVar16& f : FORMAT_VAR16_TAB) words.push_back(f.word);
-      LINT_Word(at, v, words, Severity::Error, "fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1");
+      const int i = LINT_Word(at, v, words, Severity::Error, "fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1");
+      if (i < 0) break;
+      // The format parser fits the limits read before into what the format
+      // shows.
+      const FormatVar16& f = FORMAT_VAR16_TAB[i];
+      const std::string shows = at.label() + " " + v + " shows " + std::to_string(f.smallest) + ".." +
+                                std::to_string(f.largest) + "; ";
+      if (s.min && *s.min < f.smallest)
+        out_.warning(file_, nr, "range",
+                     shows + "MIN=" + std::to_string(*s.min) + " (line " + std::to_string(s.min_line) + ") is below it")
+            .notes.push_back("the compiler raises MIN to " + std::to_string(f.smallest));
+      if (s.max && *s.max > f.largest)
+        out_.warning(file_, nr, "range",
+                     shows + "MAX=" + std::to_string(*s.max) + " (line " + std::to_string(s.max_line) + ") is above it")
+            .notes.push_back("the compiler lowers MAX to " + std::to_string(f.largest));
       break;
     }
-    case Kind::Target:
-    case Kind::Address: {
-      long a = -1;
-      if (ADRMDB_Liczba(v.c_str())) {
-        if (auto n = LINT_Int(at, v, 0, 65535)) a = static_cast<long>(*n);
-      } else {
-        const Lookup r = LINT_Register(out_, file_, nr, at.label(), v);
-        if (r.found) a = r.address;
+    case Kind::Value: {
+      const AkcjaTryb* m = AKCJA_Tryb(s.type->kod);
+      if (m && m->cel == AkcjaCel::Flaga) {
+        LINT_Int(at, v, 0, 1, Severity::Warning, "a flag is set to 0 or 1: the compiler stores 1");
+      } else if (auto n = LINT_Int(at, v, -32768, 32767); n && m && m->cel == AkcjaCel::Ekran) {
+        if (*n < 0 || *n >= MyProjekt.ekrany)
+          out_.error(file_, nr, "screen",
+                     at.label() + " screen " + std::to_string(*n) + " does not exist (" + PROJEKT_FILE +
+                         " has EKRANY=" + std::to_string(MyProjekt.ekrany) + ")");
       }
-      if (a >= 0 && s.ster >= 0) area(nr, at.label(), s.ster, a);
       break;
     }
+    case Kind::Target: {
+      const AkcjaTryb* m = AKCJA_Tryb(s.type->kod);
+      LINT_Address(at, v, s.ster, m && m->cel == AkcjaCel::Flaga ? Need::Flag : Need::Register, tname);
+      break;
+    }
+    case Kind::Register:
+      LINT_Address(at, v, s.ster, Need::Register, tname);
+      break;
+    case Kind::Address:
+      LINT_Address(at, v, s.ster);
+      break;
+    case Kind::SecondAddress:
+      if (std::any_of(v.begin(), v.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
+        out_.error(file_, nr, "number", at.label() + " " + LINT_Quote(v) + " is not a number")
+            .notes.push_back(key + " takes an address as a number, or -1 for none; names from " + REJESTRY_FILE +
+                             " are not looked up on this line");
+      } else if (auto n = LINT_Int(at, v, -1, 32767); n && *n != -1) {
+        LINT_Area(out_, file_, nr, at.label(), s.ster, static_cast<long>(*n));
+      }
+      break;
+    case Kind::Blink:
+      LINT_Int(at, v, 0, 1, Severity::Warning, "the compiler stores 0");
+      break;
+    case Kind::ListBitmap:
+    case Kind::ListText:
+    case Kind::ListIcon:
+    case Kind::ListAlert:
+    case Kind::ListDynamic:
+      list(kind, nr, at, v, s);
+      break;
     case Kind::PictureBmp:
     case Kind::PictureIcon: {
       std::string base = v;
@@ -413,20 +546,43 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
   }
 }
 
-bool Screen::area(int nr, const std::string& label, int c, long a) {
-  if (c < 0 || c >= STER_TAB) return true;
-  const MySterownikRec& s = MySterownikTab[c];
-  if (STER_Rejestr(s, static_cast<int>(a)) || STER_Flaga(s, static_cast<int>(a))) return true;
-  auto span = [](int start, int size) {
-    return size == 0 ? std::string("empty") : std::to_string(start) + ".." + std::to_string(start + size - 1);
-  };
-  Finding& f = out_.error(file_, nr, "address",
-                          label + " address " + std::to_string(a) + " is neither a register (" +
-                              span(s.sl_dadr, s.sl_dsize) + ") nor a flag (" + span(s.sl_fadr, s.sl_fsize) +
-                              ") of controller " + std::to_string(c));
-  if (c < MyProjekt.sterowniki && s.sl_dsize == 0 && s.sl_fsize == 0)
-    f.notes.push_back("the compiler could not read the controller's file");
-  return false;
+// A list line: the list file read by its reader, with the object's size for
+// the pictures and the most entries its reader takes (a text list edited by
+// the operator holds fewer).
+void Screen::list(Kind kind, int nr, const Place& at, const std::string& v, State& s) {
+  ListKind k = ListKind::Bitmap;
+  int most = LISTA_OBRAZY_MAX;
+  switch (kind) {
+    case Kind::ListIcon:
+      k = ListKind::Icon;
+      break;
+    case Kind::ListText:
+      k = ListKind::Text;
+      most = (s.akcja == "edit" ? LISTA_TXT_EDIT_MAX : LISTA_MAX) - 1;
+      break;
+    case Kind::ListAlert:
+      k = ListKind::Alert;
+      most = LISTA_MAX - 1;
+      break;
+    case Kind::ListDynamic:
+      k = ListKind::Dynamic;
+      most = LISTA_DYN_MAX - 1;
+      break;
+    default:
+      break;
+  }
+  const auto n = LINT_CheckList(out_, file_, nr, at.label(), v, k, most, static_cast<int>(std::max(s.w, 0L)),
+                                static_cast<int>(std::max(s.h, 0L)));
+  if (kind != Kind::ListText || s.list_lines >= 2) return;
+  s.lists[s.list_lines] = n;
+  s.list_names[s.list_lines] = v;
+  if (++s.list_lines < 2 || !s.lists[0] || !s.lists[1] || *s.lists[0] == *s.lists[1]) return;
+  // The two lists are shown side by side.
+  out_.warning(file_, nr, "list-size",
+               at.label() + " '" + v + ".txt' has " + std::to_string(*s.lists[1]) + " entries, '" + s.list_names[0] +
+                   ".txt' " + std::to_string(*s.lists[0]))
+      .notes.push_back("the compiler gives both lists " + std::to_string(std::min(*s.lists[0], *s.lists[1])) +
+                       " entries");
 }
 
 void Screen::condition(int nr, const std::string& v) {
@@ -445,7 +601,7 @@ void Screen::condition(int nr, const std::string& v) {
         controller = static_cast<int>(*n);
       else
         out_.error(file_, nr, "controller", label + " controller " + std::to_string(*n) + " does not exist")
-            .notes.push_back(controllers_note());
+            .notes.push_back(LINT_ControllersNote());
     }
   }
   const std::string rest = v.substr(comma + 1);
@@ -501,7 +657,7 @@ void Screen::condition(int nr, const std::string& v) {
     const Lookup r = LINT_Register(out_, file_, nr, label, reg);
     if (r.found) a = r.address;
   }
-  if (a >= 0 && controller >= 0) area(nr, label, controller, a);
+  if (a >= 0 && controller >= 0) LINT_Area(out_, file_, nr, label, controller, a);
 }
 
 void Screen::edges(const TypObiektu& t, const std::string& name, const State& s) {
@@ -521,6 +677,17 @@ void Screen::edges(const TypObiektu& t, const std::string& name, const State& s)
 }
 
 }  // namespace
+
+std::vector<std::string> LINT_RowsWithoutCheck() {
+  std::vector<std::string> rows;
+  for (const TypObiektu& t : TYPY_OBIEKTOW) {
+    if (!t.def) continue;
+    for (int j = 0; j < t.def->liczba; ++j)
+      if (kind_of(t, t.def->params[j]) == Kind::Unknown)
+        rows.push_back(std::string(t.nazwa) + " " + (t.def->params[j].key ? t.def->params[j].key : "(value line)"));
+  }
+  return rows;
+}
 
 void LINT_CheckScreens(Findings& out) {
   for (int i = 0; i < MyProjekt.ekrany && i < PROJEKT_MAX_EKRANOW; ++i) {

@@ -114,7 +114,7 @@ bool LINT_Colour(const Place& at, const std::string& value) {
   }
   if (parts.size() < 3) {
     at.out.error(at.file, at.line, "colour", at.label() + " " + LINT_Quote(value) + " is not a colour red,green,blue")
-        .notes.push_back("write three numbers 0..255 separated by commas, e.g. " + at.key + "=255,128,0");
+        .notes.push_back("write three numbers 0..255 separated by commas, e.g. 255,128,0");
     return false;
   }
   bool ok = true;

@@ -1,0 +1,379 @@
+// List files "<name>.txt": one entry a line, read by the list reader of the
+// object that names the file. Every entry is checked the way its reader
+// takes it apart (lists/listy.h): separators, numbers, texts, colours,
+// pictures, and the controllers, addresses and values of the conditional
+// entries.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "binding/adresmdb.h"
+#include "lists/listy.h"
+#include "project.h"
+#include "source/params.h"
+#include "source/projekt.h"
+#include "source/sterownik.h"
+#include "values.h"
+
+namespace {
+
+struct Form {
+  const char* name;   // "bitmap list"
+  const char* entry;  // the fields of an entry line
+};
+Form form(ListKind k) {
+  switch (k) {
+    case ListKind::Bitmap: return {"bitmap list", "value;picture"};
+    case ListKind::Text: return {"text list", "value;text"};
+    case ListKind::Icon: return {"icon list", "value;colour;picture"};
+    case ListKind::Alert: return {"alert list", "controller;address;value;text"};
+    case ListKind::Dynamic: return {"dynamic bitmap list", "controller;address=value;blink;picture (= or !, <, >)"};
+  }
+  return {"list", ""};
+}
+
+// How the reading of one entry ends for the compiler.
+enum class Entry { Ok, Stop, Reject };
+
+// "a bitmap list", "an icon list".
+std::string with_article(ListKind k) {
+  const std::string name = form(k).name;
+  return (std::strchr("aeiou", name[0]) ? "an " : "a ") + name;
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
+// The field up to the next ";" of `rest`, which moves past it; nothing when
+// `rest` holds no ";".
+std::optional<std::string> field(std::string& rest) {
+  const std::size_t sep = rest.find(';');
+  if (sep == std::string::npos) return std::nullopt;
+  std::string f = rest.substr(0, sep);
+  rest.erase(0, sep + 1);
+  return f;
+}
+
+// One reading of a list file, for one object's reader.
+class ListFile {
+ public:
+  ListFile(Findings& out, std::string file, ListKind kind, int most, int w, int h)
+      : out_(out), file_(std::move(file)), kind_(kind), most_(most), w_(w), h_(h) {}
+
+  // The entries of the table, or nothing when the compiler stores none.
+  std::optional<int> check(const TextFile& f);
+
+ private:
+  Entry entry(int nr, const std::string& line);
+  Entry bitmap(int nr, const std::string& line);
+  Entry text(int nr, const std::string& line);
+  Entry icon(int nr, const std::string& line);
+  Entry alert(int nr, const std::string& line);
+  Entry dynamic(int nr, const std::string& line);
+
+  Entry separator(int nr, const std::string& line, const std::string& after);
+  Entry rejected();
+  std::optional<long long> number(int nr, const std::string& part, const std::string& text, long long lo,
+                                  long long hi, Severity range = Severity::Error, const std::string& note = "");
+  std::optional<long> address(int nr, const std::string& text, Entry& e);
+  void conditional(int nr, const std::string& controller, std::optional<long> address, const std::string& value,
+                   Entry& e);
+  void picture(int nr, const std::string& base) { LINT_CheckPicture(out_, file_, nr, "", base, w_, h_); }
+
+  Findings& out_;
+  std::string file_;
+  ListKind kind_;
+  int most_, w_, h_;
+  bool ended_ = false;  // the compiler stopped reading or rejected the object
+};
+
+std::optional<int> ListFile::check(const TextFile& f) {
+  const int lines = static_cast<int>(f.lines.size());
+  const bool conditional = kind_ == ListKind::Alert || kind_ == ListKind::Dynamic;
+  bool table = true;
+  for (int k = 0; k < lines; ++k) {
+    const std::string& l = f.lines[static_cast<std::size_t>(k)];
+    Entry e = Entry::Ok;
+    if (k < most_)
+      e = entry(k + 1, l);
+    else if (conditional)
+      break;  // the reader stops after the line past its limit
+    else if (l.find(';') == std::string::npos)
+      e = separator(k + 1, l, "value");
+    if (e != Entry::Ok) table = false;
+  }
+  if (lines > most_) {
+    const std::string edited = kind_ == ListKind::Text && most_ == LISTA_TXT_EDIT_MAX - 1
+                                   ? " edited by the operator (AKCJA=edit)"
+                                   : "";
+    out_.warning(file_, most_ + 1, "list-size",
+                 (conditional ? "more than " + std::to_string(most_)
+                              : std::to_string(lines)) +
+                     " entries; " + with_article(kind_) + edited + " holds at most " + std::to_string(most_))
+        .notes.push_back("the compiler keeps the first " + std::to_string(most_) +
+                         (conditional ? " and reads no line after this one" : ""));
+  }
+  if (!table) return std::nullopt;
+  return std::min(lines, most_);
+}
+
+Entry ListFile::entry(int nr, const std::string& line) {
+  switch (kind_) {
+    case ListKind::Bitmap: return bitmap(nr, line);
+    case ListKind::Text: return text(nr, line);
+    case ListKind::Icon: return icon(nr, line);
+    case ListKind::Alert: return alert(nr, line);
+    case ListKind::Dynamic: return dynamic(nr, line);
+  }
+  return Entry::Ok;
+}
+
+Entry ListFile::separator(int nr, const std::string& line, const std::string& after) {
+  const bool comment = line.compare(0, 2, "//") == 0;
+  Finding& f = out_.error(file_, nr, "list",
+                          blank(line)  ? "blank line: every line of a list file is an entry"
+                          : comment    ? "comment line: a list file has no comments, every line is an entry"
+                                       : "no ';' after the " + after);
+  f.notes.push_back("an entry of " + with_article(kind_) + " is " + form(kind_).entry);
+  if (!ended_)
+    f.notes.push_back("the compiler stops reading " + file_ + " here and stores no table: the list is empty");
+  ended_ = true;
+  return Entry::Stop;
+}
+
+Entry ListFile::rejected() {
+  if (!ended_) out_.last().notes.push_back("the compiler rejects the object that names " + file_);
+  ended_ = true;
+  return Entry::Reject;
+}
+
+// A number field: the reader takes what the number parser gives, without the
+// check of a parameter line.
+std::optional<long long> ListFile::number(int nr, const std::string& part, const std::string& text, long long lo,
+                                          long long hi, Severity range, const std::string& note) {
+  Findings scratch;
+  const auto v = LINT_Int(Place{scratch, file_, nr, part}, text, lo, hi, range, note);
+  for (Finding f : scratch.all()) {
+    const std::string tail = "is not an integer";
+    if (f.message.size() >= tail.size() && f.message.compare(f.message.size() - tail.size(), tail.size(), tail) == 0)
+      f.notes.push_back("the compiler reads " + std::to_string(PARAM_Atoi16(text.c_str())));
+    out_.add(f);
+  }
+  return v;
+}
+
+Entry ListFile::bitmap(int nr, const std::string& line) {
+  std::string rest = line;
+  const auto value = field(rest);
+  if (!value) return separator(nr, line, "value");
+  number(nr, "value", *value, -32768, 32767);
+  picture(nr, rest);
+  return Entry::Ok;
+}
+
+Entry ListFile::text(int nr, const std::string& line) {
+  std::string rest = line;
+  const auto value = field(rest);
+  if (!value) return separator(nr, line, "value");
+  number(nr, "value", *value, -32768, 32767);
+  if (rest.size() > static_cast<std::size_t>(LISTA_TXT_DLUGOSC))
+    out_.warning(file_, nr, "length",
+                 "text: " + std::to_string(rest.size()) + " characters, more than " +
+                     std::to_string(LISTA_TXT_DLUGOSC))
+        .notes.push_back("the compiler keeps the first " + std::to_string(LISTA_TXT_CIECIE));
+  return Entry::Ok;
+}
+
+Entry ListFile::icon(int nr, const std::string& line) {
+  std::string rest = line;
+  const auto value = field(rest);
+  const auto colour = value ? field(rest) : std::nullopt;
+  if (!colour) return separator(nr, line, value ? "colour" : "value");
+  number(nr, "value", *value, -32768, 32767);
+  std::string c = *colour;
+  if (c.size() > static_cast<std::size_t>(LISTA_KOLOR_MAX)) {
+    out_.warning(file_, nr, "length", "colour: " + std::to_string(c.size()) + " characters; the compiler reads the first " +
+                                          std::to_string(LISTA_KOLOR_MAX));
+    c.resize(LISTA_KOLOR_MAX);
+  }
+  LINT_Colour(Place{out_, file_, nr, "colour"}, c);
+  picture(nr, rest);
+  return Entry::Ok;
+}
+
+std::optional<long> ListFile::address(int nr, const std::string& text, Entry& e) {
+  if (ADRMDB_Liczba(text.c_str())) {
+    if (auto n = number(nr, "address", text, 0, 65535)) return static_cast<long>(*n);
+    return std::nullopt;
+  }
+  const Lookup r = LINT_Register(out_, file_, nr, "address:", text);
+  if (r.found) return r.address;
+  e = rejected();
+  return std::nullopt;
+}
+
+// The checks of a conditional entry, in the reader's order: the controller,
+// the address in its areas, a flag's value.
+void ListFile::conditional(int nr, const std::string& controller, std::optional<long> a, const std::string& value,
+                           Entry& e) {
+  int c = -1;
+  if (auto n = number(nr, "controller", controller, -32768, 65535)) {
+    if (static_cast<std::uint16_t>(*n) >= MyProjekt.sterowniki) {
+      out_.error(file_, nr, "controller", "controller: " + std::to_string(*n) + " does not exist")
+          .notes.push_back(LINT_ControllersNote(false));
+      if (e == Entry::Ok) e = rejected();
+    } else {
+      c = static_cast<int>(*n);
+    }
+  }
+  if (c >= 0 && a && !LINT_Area(out_, file_, nr, "", c, *a) && e == Entry::Ok) e = rejected();
+  const auto v = number(nr, "value", value, -32768, 65535);
+  if (v && c >= 0 && a && !STER_Rejestr(MySterownikTab[c], static_cast<int>(*a)) &&
+      STER_Flaga(MySterownikTab[c], static_cast<int>(*a)) && static_cast<std::uint16_t>(*v) > 1)
+    out_.warning(file_, nr, "range", "value: " + std::to_string(*v) + " is out of range 0..1: address " +
+                                         std::to_string(*a) + " is a flag")
+        .notes.push_back("the compiler stores 1");
+}
+
+Entry ListFile::alert(int nr, const std::string& line) {
+  std::string rest = line;
+  const auto controller = field(rest);
+  const auto address_text = controller ? field(rest) : std::nullopt;
+  if (!address_text) return separator(nr, line, controller ? "address" : "controller");
+  Entry e = Entry::Ok;
+  const auto a = address(nr, *address_text, e);
+  const auto value = field(rest);
+  if (!value) return separator(nr, line, "value");
+  if (rest.size() > static_cast<std::size_t>(LISTA_ALERT_DLUGOSC))
+    out_.warning(file_, nr, "length",
+                 "text: " + std::to_string(rest.size()) + " characters, more than " +
+                     std::to_string(LISTA_ALERT_DLUGOSC))
+        .notes.push_back(rest.size() > static_cast<std::size_t>(LISTA_ALERT_CIECIE)
+                             ? "the compiler keeps the first " + std::to_string(LISTA_ALERT_CIECIE)
+                             : "the compiler keeps it whole, with a warning that names " +
+                                   std::to_string(LISTA_ALERT_CIECIE));
+  conditional(nr, *controller, a, *value, e);
+  return e;
+}
+
+Entry ListFile::dynamic(int nr, const std::string& line) {
+  std::string rest = line;
+  const auto controller = field(rest);
+  if (!controller) return separator(nr, line, "controller");
+  // The first kind of sign found anywhere in the rest ends the address.
+  static constexpr char kSigns[] = "=!<>";
+  std::size_t sign = std::string::npos;
+  for (const char* s = kSigns; *s && sign == std::string::npos; ++s) sign = rest.find(*s);
+  if (sign == std::string::npos) {
+    Finding& f = out_.error(file_, nr, "list", "no comparison sign (=, !, <, >) after the address");
+    f.notes.push_back("an entry of " + with_article(kind_) + " is " + form(kind_).entry);
+    if (!ended_)
+      f.notes.push_back("the compiler stops reading " + file_ + " here and stores no table: the list is empty");
+    ended_ = true;
+    return Entry::Stop;
+  }
+  const std::string text = rest.substr(0, sign);
+  std::string after = rest.substr(sign + 1);
+  std::optional<long> a;
+  Entry e = Entry::Ok;
+  if (text.find(';') != std::string::npos) {
+    out_.error(file_, nr, "list", "no comparison sign between the address and the value")
+        .notes.push_back("the compiler takes the '" + rest.substr(sign, 1) + "' of " +
+                         LINT_Quote(rest.substr(text.rfind(';') + 1)) + " and looks up the address " +
+                         LINT_Quote(text) + " in " + REJESTRY_FILE);
+    return rejected();  // the rest of the line is not an entry's
+  }
+  if (const std::size_t more = text.find_first_of(kSigns); more != std::string::npos) {
+    Finding& f = out_.error(file_, nr, "list", "");
+    if (more + 1 == text.size())
+      f.message = "'" + text.substr(more) + rest.substr(sign, 1) + "' is not a comparison sign";
+    else
+      f.message = "more than one comparison sign in " + LINT_Quote(rest.substr(0, rest.find(';')));
+    f.notes.push_back("the compiler takes the '" + rest.substr(sign, 1) + "' and looks up the address " +
+                      LINT_Quote(text) + " in " + REJESTRY_FILE + "; use one of =, !, <, >");
+    e = rejected();
+  } else {
+    a = address(nr, text, e);
+  }
+  const auto value = field(after);
+  const auto blink = value ? field(after) : std::nullopt;
+  if (!blink) return separator(nr, line, value ? "blink" : "value");
+  if (after.empty())
+    out_.error(file_, nr, "picture", "no picture after the blink").notes.push_back("the entry shows no picture");
+  else
+    picture(nr, after);
+  conditional(nr, *controller, a, *value, e);
+  number(nr, "blink", *blink, 0, 1, Severity::Warning, "the compiler stores 0");
+  return e;
+}
+
+// What one reading of a list file was, so that a file named again is not
+// checked again.
+struct Reading {
+  ListKind kind;
+  int most, w, h;
+  std::string where;  // file:line of the object that named it first
+  std::optional<int> count;
+};
+std::map<std::string, std::vector<Reading>> readings;
+
+}  // namespace
+
+std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int line, const std::string& label,
+                                  const std::string& name, ListKind kind, int most, int w, int h) {
+  const std::string list = name + ".txt";
+  LINT_ListRefs.push_back({file, line, list});
+  const std::string here = file + ":" + std::to_string(line);
+  auto& done = readings[list];
+  for (const Reading& r : done)
+    if (r.kind == kind && r.most == most && r.w == w && r.h == h) return r.count;
+  if (!done.empty() && done.front().kind != kind)
+    out.warning(file, line, "list",
+                label + " '" + list + "' is read as " + with_article(kind) + " here and as " + with_article(done.front().kind) + " at " + done.front().where)
+        .notes.push_back("the image holds its table once, in the form read first");
+  const TextFile& f = LINT_Read(list);
+  if (!f.exists) {
+    if (done.empty()) {
+      Finding& e = out.error(file, line, "list", label + " list file '" + list + "' is missing");
+      std::vector<std::string> names;
+      std::error_code ec;
+      for (const auto& d : std::filesystem::directory_iterator(".", ec)) {
+        const std::string n = d.path().filename().string();
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0) names.push_back(n);
+      }
+      std::sort(names.begin(), names.end());
+      std::string hint;
+      for (const std::string& n : names)
+        if (LINT_SameLoosely(n, list)) hint = n;
+      if (hint.empty()) hint = LINT_Nearest(list, names);
+      if (!hint.empty()) e.notes.push_back("did you mean '" + hint + "'?");
+      e.notes.push_back("the object shows an empty list");
+    }
+    done.push_back({kind, most, w, h, here, std::nullopt});
+    return std::nullopt;
+  }
+  // Findings of an earlier reading of the same lines are not given again.
+  Findings scratch;
+  if (!LINT_Used.count(list)) {
+    LINT_Used.insert(list);
+    LINT_TextFile(scratch, list, f);
+    for (std::size_t i = 0; i < f.lines.size(); ++i) LINT_TextLine(scratch, list, static_cast<int>(i) + 1, f.lines[i]);
+  }
+  const auto count = ListFile(scratch, list, kind, most, w, h).check(f);
+  for (const Finding& g : scratch.all()) {
+    const bool again = std::any_of(out.all().begin(), out.all().end(), [&](const Finding& o) {
+      return o.file == g.file && o.line == g.line && o.message == g.message;
+    });
+    if (!again) out.add(g);
+  }
+  done.push_back({kind, most, w, h, here, count});
+  return count;
+}
+
+void LINT_ResetLists() {
+  readings.clear();
+  LINT_ListRefs.clear();
+}
