@@ -44,10 +44,7 @@ class HexLines {
       std::memcpy(out, s, kLineMax);  // a fixed size copies without a call
       out[n] = '\0';
       // Zero bytes are looked for once a block, not once a line.
-      if (nul_ < pos_) {
-        const void* z = std::memchr(s, '\0', len_ - pos_);
-        nul_ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buf_) : len_;
-      }
+      if (nul_ < pos_) find_nul();
       text = nul_ - pos_ < static_cast<std::size_t>(n) ? static_cast<int>(nul_ - pos_) : n;
       pos_ += static_cast<std::size_t>(n);
       return n;
@@ -57,7 +54,8 @@ class HexLines {
       if (pos_ == len_) {
         errno = 0;
         len_ = std::fread(buf_, 1, sizeof buf_, file_);
-        pos_ = nul_ = 0;
+        pos_ = 0;
+        find_nul();
         if (len_ == 0) {
           if (std::ferror(file_)) {
             error_ = errno ? errno : EIO;
@@ -77,10 +75,15 @@ class HexLines {
   int error() const { return error_; }
 
  private:
+  void find_nul() {
+    const void* z = std::memchr(buf_ + pos_, '\0', len_ - pos_);
+    nul_ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buf_) : len_;
+  }
+
   std::FILE* file_ = nullptr;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
-  std::size_t nul_ = 0;  // the first zero byte at or after pos_, or len_; below pos_: not looked for yet
+  std::size_t nul_ = 0;  // the first zero byte from pos_ on, or len_; once pos_ is past it, looked for again
   int error_ = 0;
   char buf_[1 << 16];
 };
