@@ -38,6 +38,10 @@ std::uint16_t count(std::int16_t value, int limit, const char* message) {
 
 }  // namespace
 
+std::uint16_t PROJEKT_Predkosc(std::uint16_t code) {
+  return code < sizeof kSpeeds / sizeof kSpeeds[0] ? kSpeeds[code] : 0;
+}
+
 bool OPIS_Otworz(LineReader& file, const char* name, Opis kind) {
   KOMPIL_NrLiniPliku = 0;
   const bool projekt = kind == Opis::Projekt;
