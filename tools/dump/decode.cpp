@@ -248,7 +248,7 @@ void Decoder::reference(const Reference& r, const std::string& user, int screen)
     if (b.kind != r.kind)
       bad("the " + std::string(BlockKindName(r.kind)) + " of " + user + " lies at " + Hex32(r.address) +
           ", where another object's " + BlockKindName(b.kind) + " lies");
-    b.users.push_back(user);
+    if (std::find(b.users.begin(), b.users.end(), user) == b.users.end()) b.users.push_back(user);
     return;
   }
   if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");

@@ -371,7 +371,8 @@ std::vector<Field> ObjectFields(const TypObiektu& type, const std::uint8_t* rec,
     }
     std::size_t end = i;
     bool zero = true;
-    while (end < covered.size() && !covered[end]) zero = zero && rec[end++] == 0;
+    for (; end < covered.size() && !covered[end]; ++end)
+      if (rec[end] != 0) zero = false;
     if (!zero) fields.push_back(RawField("+" + std::to_string(i), rec, i, end - i));
     i = end;
   }
