@@ -449,7 +449,7 @@ void Decoder::finish_fields() {
   auto name_field = [&](Field& f) {
     if ((f.kind != Kind::Picture && f.kind != Kind::List) || !f.ref) return;
     const BlockKind want = f.kind == Kind::List ? BlockKind::ListTable
-                           : f.value.value("kind", "") == BlockKindName(BlockKind::Icon) ? BlockKind::Icon
+                           : f.value.value("kind", "") == BlockKindId(BlockKind::Icon) ? BlockKind::Icon
                                                                                          : BlockKind::Bitmap;
     const Block* b = d.block_at(f.ref, want);
     if (!b) return;

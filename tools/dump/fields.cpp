@@ -45,7 +45,7 @@ Field picture_field(const std::string& key, const std::uint8_t* rec, std::size_t
   Field f = base(key, offset, 4, Kind::Picture);
   f.ref = Le32(rec + offset);
   // The block's name is filled in once the layout is known.
-  f.value = f.ref ? Json{{"address", f.ref}, {"kind", BlockKindName(kind)}, {"block", nullptr}} : Json();
+  f.value = f.ref ? Json{{"address", f.ref}, {"kind", BlockKindId(kind)}, {"block", nullptr}} : Json();
   f.text = f.ref ? Hex32(f.ref) : "none";
   return f;
 }
@@ -171,6 +171,23 @@ const char* BlockKindName(BlockKind kind) {
     case BlockKind::Icon: return "icon";
     case BlockKind::ListTable: return "list table";
     case BlockKind::PollList: return "poll list";
+    case BlockKind::Unknown: return "unknown";
+  }
+  return "?";
+}
+
+const char* BlockKindId(BlockKind kind) {
+  switch (kind) {
+    case BlockKind::ParameterSector: return "parameter_sector";
+    case BlockKind::Project: return "project";
+    case BlockKind::ControllerTable: return "controller_table";
+    case BlockKind::ScreenTable: return "screen_table";
+    case BlockKind::ObjectTable: return "object_table";
+    case BlockKind::Record: return "record";
+    case BlockKind::Bitmap: return "bitmap";
+    case BlockKind::Icon: return "icon";
+    case BlockKind::ListTable: return "list_table";
+    case BlockKind::PollList: return "poll_list";
     case BlockKind::Unknown: return "unknown";
   }
   return "?";

@@ -76,7 +76,7 @@ Json ToJson(const Dump& d) {
   for (const Block& b : d.blocks) {
     Json j = {{"name", b.named ? Json(b.name) : Json()},
               {"address", b.address},
-              {"kind", BlockKindName(b.kind)},
+              {"kind", BlockKindId(b.kind)},
               {"size", b.size},
               {"padded", b.padded},
               {"screen", b.screen < 0 ? Json() : Json(b.screen)}};
@@ -107,7 +107,7 @@ Json ToJson(const Dump& d) {
   for (const Block* b : m.shared) shared.push_back(b->name);
   Json largest = Json::array();
   for (const Block* b : m.largest)
-    largest.push_back({{"name", b->name}, {"address", b->address}, {"kind", BlockKindName(b->kind)}, {"image", b->padded}});
+    largest.push_back({{"name", b->name}, {"address", b->address}, {"kind", BlockKindId(b->kind)}, {"image", b->padded}});
   doc["memory"] = {{"flash", FLASH_BUDGET}, {"used", m.used}, {"free", m.free},
                    {"used_percent", Percent(m.used)}, {"free_percent", Percent(m.free)},
                    {"head", {{"blocks", head}, {"total", bytes(m.head_total)}}},

@@ -55,7 +55,8 @@ enum class BlockKind {
   PollList,
   Unknown,  // bytes no decoded record points at
 };
-const char* BlockKindName(BlockKind kind);
+const char* BlockKindName(BlockKind kind);  // for the listing: "object record"
+const char* BlockKindId(BlockKind kind);    // for JSON: "record"
 
 struct Block {
   BlockKind kind = BlockKind::Unknown;

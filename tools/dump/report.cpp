@@ -141,14 +141,14 @@ void PrintListing(std::ostream& out, const Dump& d) {
   print_fields(out, d.project, "  ");
 
   out << "\nController table " << quoted_name(d.block_at(d.controller_table, BlockKind::ControllerTable), "TabSter")
-      << " at " << Hex32(d.controller_table) << ": " << d.controllers.size() << " controllers of 28 bytes\n";
+      << " at " << Hex32(d.controller_table) << ": " << d.controllers.size() << " x 28 bytes\n";
   for (const Controller& c : d.controllers) {
     out << "  Controller " << c.index << "\n";
     print_fields(out, c.fields, "    ");
   }
 
   out << "\nScreen table " << quoted_name(d.block_at(d.screen_table, BlockKind::ScreenTable), "TabEkranow") << " at "
-      << Hex32(d.screen_table) << ": " << d.screens.size() << " screens of 16 bytes\n";
+      << Hex32(d.screen_table) << ": " << d.screens.size() << " x 16 bytes\n";
   if (!d.screens.empty()) {
     out << "  screen  objects  object table  commands  poll list\n";
     for (const Screen& s : d.screens)
