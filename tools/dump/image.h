@@ -3,6 +3,7 @@
 // file with the compiler's page records.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
