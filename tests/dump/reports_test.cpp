@@ -1,0 +1,161 @@
+// The listing, the poll and memory reports, and images the dump has no
+// layout or no names for.
+#include <gtest/gtest.h>
+
+#include "dump/fields.h"
+#include "dumptest.h"
+#include "imagefile.h"
+
+namespace {
+
+using vxctest::Json;
+namespace fs = std::filesystem;
+
+class DumpReports : public vxctest::TempDirTest {};
+
+Json ranges(std::initializer_list<std::pair<int, int>> list) {
+  Json a = Json::array();
+  for (const auto& [first, last] : list) a.push_back({first, last});
+  return a;
+}
+
+// The poll lists of the controls fixture, worked out by hand in its end to
+// end test: what each screen reads of each controller.
+TEST_F(DumpReports, PollReportOfTheControlsFixture) {
+  vxctest::copy_fixture("controls", dir_);
+  ASSERT_TRUE(vxctest::compile(dir_));
+  const Json polls = vxctest::dump_json(dir_)["polls"];
+  ASSERT_EQ(polls.size(), 2u);
+  struct Reads {
+    int controller;
+    Json registers;
+    unsigned register_count;
+    Json flags;
+    unsigned flag_count;
+  };
+  const std::vector<std::vector<Reads>> expected = {
+      {{0, ranges({{10, 10}, {40, 41}}), 3, ranges({{205, 205}}), 1},
+       {1, ranges({{1000, 1019}}), 20, ranges({{2005, 2005}}), 1}},
+      {{0, ranges({{10, 10}, {40, 41}}), 3, ranges({{205, 205}}), 1},
+       {1, ranges({{1000, 1000}, {1010, 1011}}), 3, ranges({{2005, 2005}}), 1}},
+  };
+  const unsigned used[] = {5, 6};
+  for (std::size_t s = 0; s < 2; ++s) {
+    EXPECT_EQ(polls[s]["used"], used[s]);
+    EXPECT_EQ(polls[s]["limit"], 56);
+    ASSERT_EQ(polls[s]["reads"].size(), expected[s].size());
+    for (std::size_t c = 0; c < expected[s].size(); ++c) {
+      const Json& r = polls[s]["reads"][c];
+      EXPECT_EQ(r["controller"], expected[s][c].controller);
+      EXPECT_EQ(r["registers"], expected[s][c].registers) << "screen " << s;
+      EXPECT_EQ(r["register_count"], expected[s][c].register_count);
+      EXPECT_EQ(r["flags"], expected[s][c].flags);
+      EXPECT_EQ(r["flag_count"], expected[s][c].flag_count);
+    }
+  }
+  const vxctest::DumpResult text = vxctest::run_dump(dir_, {"--polls"});
+  EXPECT_NE(text.out.find("Screen 1: 6 of 56 commands (COM_E01 at "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  controller 1: registers 1000, 1010-1011 (3 read); flags 2005 (1 read)\n"),
+            std::string::npos);
+}
+
+// The memory report agrees with the compiler's own total, and the listing
+// shows the fields as the project files write them.
+TEST_F(DumpReports, MemoryReportAndListing) {
+  vxctest::copy_fixture("controls", dir_);
+  const vxctest::RunResult vxc = vxctest::run_vxc(dir_);
+  ASSERT_EQ(vxc.status, 0);
+  const auto at = vxc.out.find("Projekt=");
+  ASSERT_NE(at, std::string::npos);
+  const unsigned total = static_cast<unsigned>(std::stoul(vxc.out.substr(at + 8, 8)));
+
+  const vxctest::DumpResult memory = vxctest::run_dump(dir_, {"--memory"});
+  ASSERT_EQ(memory.status, 0) << memory.err;
+  char used[64];
+  std::snprintf(used, sizeof used, "  Used     %8u bytes  ", total);
+  EXPECT_NE(memory.out.find(used), std::string::npos) << memory.out;
+  // The icon of screen 0: 2 bytes of data in 16 of image.
+  EXPECT_NE(memory.out.find("    pictures" + std::string(18, ' ') + "        2         16\n"), std::string::npos)
+      << memory.out;
+
+  const vxctest::DumpResult listing = vxctest::run_dump(dir_, {});
+  ASSERT_EQ(listing.status, 0) << listing.err;
+  for (const char* line : {"  Object 0  RAMKA (4)  E0L2->Ramka  at 0x", "    NAZWA             \"Kociol\"\n",
+                           "    KOLOR             0,0,255\n", "    ENABLE            0,205=1\n",
+                           "    ROWNAJ            do prawej\n", "    FORMAT            fx3.1\n",
+                           "    IF_ADR            41\n", "  COM_V             9600\n",
+                           "  Poll list \"COM_E00\" at 0x"})
+    EXPECT_NE(listing.out.find(line), std::string::npos) << line;
+}
+
+// Without adresy.h the image decodes all the same, without block names; the
+// C header, made from adresy.h, cannot be written.
+TEST_F(DumpReports, WithoutAdresyH) {
+  vxctest::copy_fixture("screens2", dir_);
+  ASSERT_TRUE(vxctest::compile(dir_));
+  fs::remove("adresy.h");
+  const Json d = vxctest::dump_json(dir_);
+  EXPECT_TRUE(d["source"]["names"].is_null());
+  EXPECT_TRUE(d["screens"][0]["objects"][0]["name"].is_null());
+  EXPECT_EQ(d["screens"][0]["objects"][1]["fields"][7]["text"], "0,40=1");
+  const vxctest::DumpResult r = vxctest::run_dump(dir_, {"--c-header", "a.h"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("adresy.h: cannot be read"), std::string::npos) << r.err;
+}
+
+// A record of a type whose compiler this dump has no layout for (the list
+// types are not built yet) or of a code no type has: shown raw, sized by the
+// block after it.
+TEST_F(DumpReports, RecordOfATypeWithoutLayoutIsShownRaw) {
+  vxctest::copy_fixture("screens2", dir_);
+  ASSERT_TRUE(vxctest::compile(dir_));
+  vxctest::Image img;
+  img.load("projekt.hex");
+  std::string bin = vxctest::read_file("kavon.bin");
+  auto set = [&](std::uint32_t address, unsigned char v) { bin[address - 0x1000] = static_cast<char>(v); };
+  set(img.at("ekran0.txt"), 51);  // LISTA_TXT
+  set(img.at("E0L2->Tytul"), 51);
+  set(img.at("ekran0.txt") + 8, 200);  // no type
+  set(img.at("E0L12->Stan"), 200);
+  vxctest::write_file("kavon.bin", bin);
+  const Json objects = vxctest::dump_json(dir_)["screens"][0]["objects"];
+  EXPECT_EQ(objects[0]["type"], "LISTA_TXT");
+  EXPECT_TRUE(objects[1]["type"].is_null());
+  for (const Json& o : objects) {
+    EXPECT_FALSE(o["decoded"].get<bool>());
+    EXPECT_EQ(o["size"], 64) << "a text record of 54 bytes takes 64";
+    ASSERT_EQ(o["fields"].size(), 1u);
+    EXPECT_EQ(o["fields"][0]["kind"], "raw");
+    EXPECT_EQ(o["fields"][0]["size"], 64);
+  }
+}
+
+// A list kind, once registered, names its entries' fields; a picture of an
+// entry becomes a reference with the list object's size.
+TEST(DumpListKinds, EntryFieldsByTheirKind) {
+  struct Entry {
+    std::int16_t wartosc;
+    std::uint16_t pusty;
+    std::uint32_t adres;
+    char txt[4];
+  };
+  const dump::ListEntryField fields[] = {
+      {"wartosc", offsetof(Entry, wartosc), 2, dump::Kind::Number, dump::BlockKind::Unknown, true},
+      {"adres", offsetof(Entry, adres), 4, dump::Kind::Picture, dump::BlockKind::Bitmap, false},
+      {"txt", offsetof(Entry, txt), 4, dump::Kind::Text, dump::BlockKind::Unknown, false},
+  };
+  const dump::ListKind kind = {"LISTA_BMP", "LISTA=", 0, 2, 4, sizeof(Entry), fields, std::size(fields)};
+  const Entry e = {-3, 0, 0x2000, {'o', 'n', 0, 0}};
+  std::vector<dump::Reference> refs;
+  const auto f = dump::ListEntryFields(kind, reinterpret_cast<const std::uint8_t*>(&e), 40, 30, refs);
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[0].text, "-3");
+  EXPECT_EQ(f[1].ref, 0x2000u);
+  EXPECT_EQ(f[2].text, "\"on\"");
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(refs[0].kind, dump::BlockKind::Bitmap);
+  EXPECT_EQ(refs[0].width, 40);
+  EXPECT_EQ(refs[0].height, 30);
+}
+
+}  // namespace
