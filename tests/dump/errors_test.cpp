@@ -57,7 +57,7 @@ struct Case {
   const char* label;
   std::function<void(const vxctest::Image&)> spoil;
   std::vector<std::string> args;
-  std::vector<const char*> message;  // parts of the message, in order
+  std::vector<const char*> message;  // parts of the message, in order; "{name}" is the address of a block
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 
@@ -147,10 +147,19 @@ const Case kCases[] = {
      [](const vxctest::Image&) {
        vxctest::write_file("adresy.h", vxctest::read_file("adresy.h") + "#define EXT_logo.bmp 0x00002000\n");
      },
-     {}, {"logo.bmp at 0x00002000, but line", "gives 0x00001110"}},
+     {}, {"logo.bmp at 0x00002000, but line", "gives {logo.bmp}"}},
 };
 
 class DumpErrorCases : public DumpErrors, public ::testing::WithParamInterface<Case> {};
+
+// A message part with "{name}" replaced by the address of block `name`.
+std::string expand(const std::string& part, const vxctest::Image& img) {
+  const auto open = part.find('{'), close = part.find('}');
+  if (open == std::string::npos || close == std::string::npos) return part;
+  char address[16];
+  std::snprintf(address, sizeof address, "0x%08X", img.at(part.substr(open + 1, close - open - 1)));
+  return part.substr(0, open) + address + part.substr(close + 1);
+}
 
 TEST_P(DumpErrorCases, ClearMessageAndStatus2) {
   GetParam().spoil(img_);
@@ -158,7 +167,8 @@ TEST_P(DumpErrorCases, ClearMessageAndStatus2) {
   EXPECT_EQ(r.status, 2) << r.out << r.err;
   EXPECT_EQ(r.err.rfind("vxc-dump: ", 0), 0u) << r.err;
   std::size_t at = 0;
-  for (const char* part : GetParam().message) {
+  for (const char* text : GetParam().message) {
+    const std::string part = expand(text, img_);
     at = r.err.find(part, at);
     EXPECT_NE(at, std::string::npos) << "missing \"" << part << "\" in " << r.err;
   }

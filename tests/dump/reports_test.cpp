@@ -103,31 +103,37 @@ TEST_F(DumpReports, WithoutAdresyH) {
   EXPECT_NE(r.err.find("adresy.h: cannot be read"), std::string::npos) << r.err;
 }
 
-// A record of a type whose compiler this dump has no layout for (the list
-// types are not built yet) or of a code no type has: shown raw, sized by the
-// block after it.
-TEST_F(DumpReports, RecordOfATypeWithoutLayoutIsShownRaw) {
+// Every type of the type table has its compiler, so a record shown raw has a
+// code no type has (a corrupt object table and record head): shown raw,
+// sized by the block after it.
+TEST_F(DumpReports, RecordOfACodeWithoutTypeIsShownRaw) {
   vxctest::copy_fixture("screens2", dir_);
   ASSERT_TRUE(vxctest::compile(dir_));
   vxctest::Image img;
   img.load("projekt.hex");
   std::string bin = vxctest::read_file("kavon.bin");
   auto set = [&](std::uint32_t address, unsigned char v) { bin[address - 0x1000] = static_cast<char>(v); };
-  set(img.at("ekran0.txt"), 51);  // LISTA_TXT
-  set(img.at("E0L2->Tytul"), 51);
-  set(img.at("ekran0.txt") + 8, 200);  // no type
+  // 57 lies between the list codes and the on/off icon, 200 past every code.
+  set(img.at("ekran0.txt"), 57);
+  set(img.at("E0L2->Tytul"), 57);
+  set(img.at("ekran0.txt") + 8, 200);
   set(img.at("E0L12->Stan"), 200);
   vxctest::write_file("kavon.bin", bin);
   const Json objects = vxctest::dump_json(dir_)["screens"][0]["objects"];
-  EXPECT_EQ(objects[0]["type"], "LISTA_TXT");
-  EXPECT_TRUE(objects[1]["type"].is_null());
-  for (const Json& o : objects) {
+  const unsigned codes[] = {57, 200};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Json& o = objects[i];
+    EXPECT_EQ(o["code"], codes[i]);
+    EXPECT_TRUE(o["type"].is_null());
     EXPECT_FALSE(o["decoded"].get<bool>());
     EXPECT_EQ(o["size"], 64) << "a text record of 54 bytes takes 64";
     ASSERT_EQ(o["fields"].size(), 1u);
     EXPECT_EQ(o["fields"][0]["kind"], "raw");
     EXPECT_EQ(o["fields"][0]["size"], 64);
   }
+  const vxctest::DumpResult listing = vxctest::run_dump(dir_, {});
+  EXPECT_NE(listing.out.find("  Object 1  ? (200)  E0L12->Stan  at 0x"), std::string::npos) << listing.out;
+  EXPECT_NE(listing.out.find(", 64 bytes, a code no type has: raw\n"), std::string::npos);
 }
 
 // A list kind, once registered, names its entries' fields; a picture of an
@@ -144,10 +150,10 @@ TEST(DumpListKinds, EntryFieldsByTheirKind) {
       {"adres", offsetof(Entry, adres), 4, dump::Kind::Picture, dump::BlockKind::Bitmap, false},
       {"txt", offsetof(Entry, txt), 4, dump::Kind::Text, dump::BlockKind::Unknown, false},
   };
-  const dump::ListKind kind = {"LISTA_BMP", "LISTA=", 0, 2, 4, sizeof(Entry), fields, std::size(fields)};
+  const dump::ListLayout layout = {"bitmap list", "bitmap", sizeof(Entry), 15, fields, std::size(fields), nullptr};
   const Entry e = {-3, 0, 0x2000, {'o', 'n', 0, 0}};
   std::vector<dump::Reference> refs;
-  const auto f = dump::ListEntryFields(kind, reinterpret_cast<const std::uint8_t*>(&e), 40, 30, refs);
+  const auto f = dump::ListEntryFields(layout, reinterpret_cast<const std::uint8_t*>(&e), 40, 30, refs);
   ASSERT_EQ(f.size(), 3u);
   EXPECT_EQ(f[0].text, "-3");
   EXPECT_EQ(f[1].ref, 0x2000u);

@@ -2,9 +2,12 @@
 // back by vxc-dump. Every value that a project file sets must come back
 // decoded under its key with the value the file gives; where the compiler
 // changes a value (with its warning), the table below gives the stored value
-// and why. The memory report must account for every byte of the image.
+// and why. Every entry line of the list files the list objects name must
+// come back as an entry of their table, up to the most entries a list of its
+// kind holds. The memory report must account for every byte of the image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -28,6 +31,7 @@ struct Case {
   const char* label;
   const char* source;  // under tests/fixtures, or "demo" for examples/demo
   std::vector<Adjusted> adjusted;
+  void (*make)(const fs::path& dir) = nullptr;  // pictures the fixture's own test makes
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
@@ -36,6 +40,14 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 void make_pictures(const fs::path& dir) {
   vxctest::write_bmp(dir / "duzy.bmp", 200, 120, [](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y); });
   vxctest::write_bmp(dir / "ikona.bmp", 16, 16, [](int x, int y) { return x == y ? 0u : 0xFFFFFFu; });
+}
+
+// The pictures of the list entries of "lists_e2e", as its end-to-end test
+// makes them.
+void make_list_pictures(const fs::path& dir) {
+  vxctest::write_bmp(dir / "off.bmp", 2, 2, [](int, int) { return 0x808080u; });
+  vxctest::write_bmp(dir / "on.bmp", 2, 2, [](int, int) { return 0x00FF00u; });
+  vxctest::write_bmp(dir / "ik.bmp", 8, 2, [](int x, int) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
 }
 
 const Case kCases[] = {
@@ -55,9 +67,19 @@ const Case kCases[] = {
          {"ster2.txt", "SL_ADR", "255"},      // the low 8 bits of -1
      }},
     {"empty", "empty", {}},
-    {"pictures", "pictures", {}},
+    {"pictures", "pictures", {}, make_pictures},
+    // Its icon list file has 16 lines, one past the most an icon list holds.
+    {"lists_e2e", "lists_e2e", {}, make_list_pictures},
     {"demo", "demo", {}},
 };
+
+// The most entries a list table holds, by the list's kind; a text list of
+// an object whose action is edit holds 7.
+std::size_t most_entries(const std::string& kind, bool edit) {
+  if (kind == "text") return edit ? 7 : 63;
+  if (kind == "alert") return 63;
+  return 15;
+}
 
 std::vector<std::string> lines_of(const fs::path& file) {
   std::vector<std::string> out;
@@ -86,7 +108,7 @@ class RoundTrip : public ::testing::TestWithParam<Case> {
     const Case& c = GetParam();
     const fs::path src = std::string(c.source) == "demo" ? fs::path(VXC_EXAMPLES) / "demo" : fs::path(VXC_FIXTURES) / c.source;
     fs::copy(src, dir_, fs::copy_options::recursive);
-    if (std::string(c.label) == "pictures") make_pictures(dir_);
+    if (c.make) c.make(dir_);
     for (const std::string& l : lines_of(dir_ / "rejestry.txt")) {
       const auto semi = l.find(';');
       if (semi != std::string::npos) registers_[l.substr(0, semi)] = std::to_string(std::stoi(l.substr(semi + 1)));
@@ -117,12 +139,70 @@ class RoundTrip : public ::testing::TestWithParam<Case> {
   static std::string as_written(const Json& f) {
     const std::string kind = f["kind"];
     if (kind == "text") return f["value"];
-    if (kind == "picture") {
+    if (kind == "picture" || kind == "list") {
       if (f["value"].is_null() || f["value"]["block"].is_null()) return "?";
       const std::string block = f["value"]["block"];
-      return block.substr(0, block.size() - 4);  // without ".bmp" or ".ico"
+      return block.substr(0, block.size() - 4);  // without ".bmp", ".ico" or ".txt"
     }
     return f["text"];
+  }
+
+  // The fields of a list entry as its line gives them: "key", text pairs in
+  // the order of the entry's fields.
+  std::vector<std::pair<std::string, std::string>> entry_as_written(const std::string& kind,
+                                                                    const std::string& line) const {
+    std::vector<std::string> parts;  // the last field runs to the end of the line
+    const std::size_t fields = kind == "bitmap" || kind == "text" ? 2 : kind == "icon" ? 3 : 4;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < fields; ++i) {
+      const std::size_t semi = line.find(';', at);
+      if (semi == std::string::npos) break;
+      parts.push_back(line.substr(at, semi - at));
+      at = semi + 1;
+    }
+    parts.push_back(line.substr(at));
+    if (parts.size() != fields) return {{"?", line}};
+    const auto number = [](const std::string& t) { return std::to_string(std::stoi(t)); };
+    if (kind == "bitmap") return {{"wartosc", number(parts[0])}, {"adres", parts[1]}};
+    if (kind == "text") return {{"wartosc", number(parts[0])}, {"txt", parts[1]}};
+    if (kind == "icon") return {{"wartosc", number(parts[0])}, {"kolor", parts[1]}, {"adres", parts[2]}};
+    // An alert entry holds controller, address and value without a sign; a
+    // dynamic entry's address ends at its sign.
+    if (kind == "alert") return {{"warunek", condition(parts[0] + "," + parts[1] + "=" + parts[2])}, {"txt", parts[3]}};
+    return {{"warunek", condition(parts[0] + "," + parts[1])}, {"blink", number(parts[2])}, {"adres", parts[3]}};
+  }
+
+  // The table of the list field `f` of object `o` holds the lines of its
+  // list file, up to the most entries of its kind.
+  void check_list(const Json& d, const Json& o, const Json& f) {
+    const std::string name = o["name"];
+    const Json& v = f["value"];
+    ASSERT_FALSE(v["block"].is_null()) << name << ": " << f["key"];
+    const Json* table = nullptr;
+    for (const Json& t : d["lists"])
+      if (t["address"] == v["address"]) table = &t;
+    ASSERT_NE(table, nullptr) << name;
+    const std::string kind = (*table)["kind"];
+    const Json* action = by_key(o["fields"], "AKCJA");
+    const bool edit = action && (*action)["text"] == "edit";
+    const auto lines = lines_of(dir_ / v["block"].get<std::string>());
+    const std::size_t count = std::min(lines.size(), most_entries(kind, edit));
+    EXPECT_EQ(v["entries"], count) << name << ": " << f["key"];
+    ASSERT_EQ((*table)["entries"].size(), count) << name << ": " << v["block"];
+    std::size_t longest = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Json& entry = (*table)["entries"][k];
+      const std::string where = v["block"].get<std::string>() + " line " + std::to_string(k + 1);
+      for (const auto& [key, value] : entry_as_written(kind, lines[k])) {
+        const Json* field = by_key(entry, key);
+        ASSERT_NE(field, nullptr) << where << ": " << key;
+        ++checked_;
+        EXPECT_EQ(as_written(*field), value) << where << ": " << key;
+        if (key == "txt") longest = std::max(longest, value.size());
+      }
+    }
+    if (kind == "alert") EXPECT_EQ(v["longest"], longest) << name;
+    else EXPECT_TRUE(v["longest"].is_null()) << name;
   }
 
   std::string expected(const std::string& where, const std::string& key, const std::string& value,
@@ -196,6 +276,7 @@ TEST_P(RoundTrip, EveryValueOfTheFilesComesBackDecoded) {
         if (key == "ENABLE" && (*f)["key"] != "ENABLE") f = by_key(fields, "ENABLE");
         ASSERT_NE(f, nullptr) << name << ": " << line;
         check(name, *f, line);
+        if ((*f)["kind"] == "list") check_list(d, o, *f);
       }
     }
   }

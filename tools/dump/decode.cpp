@@ -22,8 +22,6 @@ namespace {
 constexpr std::uint32_t kProjekt = FLASH_START;    // the project record follows the parameter sector
 constexpr std::uint16_t kStala = 700;              // the project record's fixed value
 constexpr std::uint16_t kMaxRun = 29;              // addresses one poll command reads at most
-constexpr std::uint8_t kReadRegisters = 3;         // Modbus function codes of the poll commands
-constexpr std::uint8_t kReadFlags = 1;
 
 std::string screen_table_name(int screen) { return "ekran" + std::to_string(screen) + ".txt"; }
 std::string poll_list_name(int screen) {
@@ -37,7 +35,8 @@ struct Decoder {
   const Names* names;
   Dump d;
   std::map<std::uint32_t, std::size_t> pictures;  // address -> index in d.blocks
-  std::map<std::uint32_t, std::size_t> lists;
+  std::map<std::uint32_t, std::size_t> lists;     // address -> index in d.blocks
+  std::map<std::uint32_t, std::size_t> tables;    // address -> index in d.lists
 
   [[noreturn]] void bad(const std::string& what) const { throw BadInput(img.file + ": " + what); }
 
@@ -58,6 +57,10 @@ struct Decoder {
   void screens(const MyProjektRec& p);
   void object(Screen& s, int k, const MyObiektRekord& entry, std::uint32_t entry_at);
   void reference(const Reference& r, const std::string& user, int screen);
+  void list_reference(const Reference& r, const std::string& user, int screen, const std::string& type);
+  void list_entries(std::size_t table, std::size_t upto, const std::string& user, std::uint16_t width,
+                    std::uint16_t height);
+  void whole_lists();
   void commands(Screen& s, const MyEkranRec& e, const MyProjektRec& p);
   void layout();
   void name_blocks();
@@ -229,10 +232,12 @@ void Decoder::object(Screen& s, int k, const MyObiektRekord& entry, std::uint32_
     o.decoded = true;
     std::vector<Reference> refs;
     o.fields = ObjectFields(*type, rec, refs);
-    for (const Reference& r : refs) reference(r, o.name, s.index);
+    for (const Reference& r : refs)
+      if (r.kind == BlockKind::ListTable) list_reference(r, o.name, s.index, o.type);
+      else reference(r, o.name, s.index);
     rec_block = &add(BlockKind::Record, o.name, o.address, o.size, s.index);
   } else {
-    // A type this dump has no layout for: its size comes from the layout.
+    // A code no type has: its size comes from the block after it.
     rec_block = &add(BlockKind::Record, o.name, o.address, 0, s.index);
     rec_block->sized = false;
   }
@@ -241,9 +246,8 @@ void Decoder::object(Screen& s, int k, const MyObiektRekord& entry, std::uint32_
 }
 
 void Decoder::reference(const Reference& r, const std::string& user, int screen) {
-  auto& seen = r.kind == BlockKind::ListTable ? lists : pictures;
-  auto it = seen.find(r.address);
-  if (it != seen.end()) {
+  auto it = pictures.find(r.address);
+  if (it != pictures.end()) {
     Block& b = d.blocks[it->second];
     if (b.kind != r.kind)
       bad("the " + std::string(BlockKindName(r.kind)) + " of " + user + " lies at " + Hex32(r.address) +
@@ -251,6 +255,9 @@ void Decoder::reference(const Reference& r, const std::string& user, int screen)
     if (std::find(b.users.begin(), b.users.end(), user) == b.users.end()) b.users.push_back(user);
     return;
   }
+  if (lists.count(r.address))
+    bad("the " + std::string(BlockKindName(r.kind)) + " of " + user + " lies at " + Hex32(r.address) +
+        ", where a list table lies");
   if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");
   img.at(r.address, 1, "the " + std::string(BlockKindName(r.kind)) + " of " + user);
   std::uint32_t declared = 0;
@@ -261,24 +268,105 @@ void Decoder::reference(const Reference& r, const std::string& user, int screen)
   b.width = r.width;
   b.height = r.height;
   b.users.push_back(user);
-  if (r.kind == BlockKind::ListTable) {
-    b.size = r.entries * std::uint32_t{r.list->entry_size};
-    b.padded = Padded(b.size);
-    const std::uint8_t* table = img.at(r.address, b.size, "the list table of " + user);
-    ListTable t;
-    t.address = r.address;
-    t.kind = r.list->type;
-    std::vector<Reference> refs;
-    for (std::uint16_t i = 0; i < r.entries; ++i)
-      t.entries.push_back(ListEntryFields(*r.list, table + i * r.list->entry_size, r.width, r.height, refs));
-    d.lists.push_back(t);
-    seen[r.address] = d.blocks.size() - 1;
-    for (const Reference& p : refs) reference(p, user, screen);
-    return;
-  }
   b.sized = false;
   b.declared = declared;
-  seen[r.address] = d.blocks.size() - 1;
+  pictures[r.address] = d.blocks.size() - 1;
+}
+
+// A list table is stored, with the pictures of its entries, for the screen
+// of the first object that names it, with at least the entries that
+// object's header counts (whole_lists may find more).
+void Decoder::list_reference(const Reference& r, const std::string& user, int screen, const std::string& type) {
+  const ListLayout& layout = *r.list->layout;
+  const std::string key = r.list->key;
+  const std::string line = key.substr(0, key.size() - 1);
+  if (r.entries > layout.most)
+    bad("the " + line + " header of " + user + " gives " + std::to_string(r.entries) + " entries, more than the " +
+        std::to_string(layout.most) + " a " + layout.name + " holds");
+  ListUse use;
+  use.object = user;
+  use.key = line;
+  use.entries = r.entries;
+  use.layout = &layout;
+  auto it = lists.find(r.address);
+  if (it != lists.end()) {
+    Block& b = d.blocks[it->second];
+    if (std::find(b.users.begin(), b.users.end(), user) == b.users.end()) b.users.push_back(user);
+    const std::size_t ti = tables[r.address];
+    ListTable& t = d.lists[ti];
+    t.users.push_back(use);
+    // The table was stored while the first object was read: a later one
+    // that counts more entries, or reads it as another kind (a list file
+    // named by objects of two kinds), reads past what was stored for it.
+    if (t.layout == &layout && r.entries > t.counted) t.counted = r.entries;
+    return;
+  }
+  if (pictures.count(r.address))
+    bad("the list table of " + user + " lies at " + Hex32(r.address) + ", where a picture lies");
+  if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");
+  img.at(r.address, r.entries * std::uint32_t{layout.entry_size}, "the list table of " + user);
+  Block& b = add(BlockKind::ListTable, "<list table at " + Hex32(r.address) + ">", r.address,
+                 r.entries * std::uint32_t{layout.entry_size}, screen);
+  b.users.push_back(user);
+  lists[r.address] = d.blocks.size() - 1;
+  ListTable t;
+  t.address = r.address;
+  t.kind = type;
+  t.layout = &layout;
+  t.screen = screen;
+  t.counted = r.entries;
+  t.width = r.width;
+  t.height = r.height;
+  t.users.push_back(use);
+  d.lists.push_back(t);
+  tables[r.address] = d.lists.size() - 1;
+  list_entries(d.lists.size() - 1, r.entries, user, r.width, r.height);
+}
+
+// Decodes the entries of table number `table` up to `upto`; their pictures
+// are converted to the size of the list object `user`.
+void Decoder::list_entries(std::size_t table, std::size_t upto, const std::string& user, std::uint16_t width,
+                           std::uint16_t height) {
+  const ListLayout& layout = *d.lists[table].layout;
+  const std::uint32_t address = d.lists[table].address;
+  const int screen = d.lists[table].screen;
+  const std::uint8_t* bytes = img.at(address, static_cast<std::uint32_t>(upto * layout.entry_size),
+                                     "the list table of " + user);
+  std::vector<Reference> refs;
+  for (std::size_t i = d.lists[table].entries.size(); i < upto; ++i)
+    d.lists[table].entries.push_back(ListEntryFields(layout, bytes + i * layout.entry_size, width, height, refs));
+  for (const Reference& p : refs) reference(p, user, screen);
+}
+
+// A table may hold more entries than the header of the object that stored
+// it counts: the two lists of a text list object take the smaller count of
+// the two. The table then fills the room up to the next block with whole
+// entries, which are decoded too.
+void Decoder::whole_lists() {
+  for (std::size_t ti = 0; ti < d.lists.size(); ++ti) {
+    const ListTable& t = d.lists[ti];
+    Block& b = d.blocks[lists[t.address]];
+    std::uint32_t next = img.stored();
+    for (const Block& x : d.blocks)
+      if (x.address > b.address && x.address < next) next = x.address;
+    const std::uint32_t room = next - b.address;
+    const std::uint32_t size = t.layout->entry_size;
+    if (room <= b.padded) continue;
+    // Whole entries whose padding fills the room, most first; an entry of
+    // zeros at the end of a small entry layout may be the padding.
+    std::vector<std::uint32_t> fits;
+    for (std::uint32_t k = std::min<std::uint32_t>(room / size, t.layout->most); k * size > b.size; --k)
+      if (Padded(k * size) == room) fits.push_back(k);
+    if (fits.empty()) continue;
+    std::uint32_t k = fits.front();
+    if (fits.size() > 1) {
+      const std::uint8_t* last = img.at(b.address + (k - 1) * size, size, "the list table " + b.name);
+      if (std::all_of(last, last + size, [](std::uint8_t v) { return v == 0; })) k = fits[1];
+    }
+    b.size = k * size;
+    b.padded = room;
+    if (k > t.entries.size()) list_entries(ti, k, t.users.front().object, t.width, t.height);
+  }
 }
 
 void Decoder::commands(Screen& s, const MyEkranRec& e, const MyProjektRec& p) {
@@ -289,16 +377,16 @@ void Decoder::commands(Screen& s, const MyEkranRec& e, const MyProjektRec& p) {
     const COM_Rozkaz r = img.record<COM_Rozkaz>(at, what);
     const std::string where = "poll command " + std::to_string(c) + " of screen " + std::to_string(s.index) +
                               " at " + Hex32(at);
-    if (r.funkcja != kReadRegisters && r.funkcja != kReadFlags)
+    if (r.funkcja != READ_REGISTERS && r.funkcja != READ_FLAGS)
       bad(where + " has the function code " + std::to_string(r.funkcja) + ", not 3 or 1");
     if (r.ster >= p.sterowniki)
       bad(where + " reads controller " + std::to_string(r.ster) + ", but the project has " +
           std::to_string(p.sterowniki));
     const Controller& k = d.controllers[r.ster];
-    const int first = r.funkcja == kReadRegisters ? k.dadr : k.fadr;
-    const int size = r.funkcja == kReadRegisters ? k.dsize : k.fsize;
+    const int first = r.funkcja == READ_REGISTERS ? k.dadr : k.fadr;
+    const int size = r.funkcja == READ_REGISTERS ? k.dsize : k.fsize;
     if (r.ilosc < 1 || r.ilosc > kMaxRun || r.adr < first || r.adr + r.ilosc > first + size)
-      bad(where + " reads " + std::to_string(r.ilosc) + (r.funkcja == kReadRegisters ? " registers" : " flags") +
+      bad(where + " reads " + std::to_string(r.ilosc) + (r.funkcja == READ_REGISTERS ? " registers" : " flags") +
           " from " + std::to_string(r.adr) + ", outside the controller's area " + std::to_string(first) + " to " +
           std::to_string(first + size - 1) + " or more than " + std::to_string(kMaxRun));
     s.commands.push_back({r.funkcja, r.ster, r.adr, r.ilosc});
@@ -471,6 +559,8 @@ void Decoder::finish_fields() {
   for (ListTable& t : d.lists) {
     const Block* b = d.block_at(t.address, BlockKind::ListTable);
     if (b) t.name = b->name;
+    for (ListUse& u : t.users)
+      if (renamed.count(u.object)) u.object = renamed[u.object];
     for (auto& entry : t.entries)
       for (Field& f : entry) name_field(f);
   }
@@ -484,12 +574,22 @@ const Block* Dump::block_at(std::uint32_t address, BlockKind kind) const {
   return nullptr;
 }
 
+std::size_t ListTable::objects() const {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < users.size(); ++i)
+    if (std::none_of(users.begin(), users.begin() + static_cast<std::ptrdiff_t>(i),
+                     [&](const ListUse& u) { return u.object == users[i].object; }))
+      ++n;
+  return n;
+}
+
 Dump Decode(const Image& img, const Names* names) {
-  Decoder dec{img, names, {}, {}, {}};
+  Decoder dec{img, names, {}, {}, {}, {}};
   dec.d.image_file = img.file;
   dec.d.from = img.from;
   dec.d.names_file = names ? names->file : "";
   dec.project();
+  dec.whole_lists();
   dec.layout();
   dec.name_blocks();
   dec.finish_fields();

@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "binding/enable.h"
+#include "lists/listy.h"
 #include "objects/akcja.h"
+#include "objects/listy_obj.h"
 #include "objects/obrazy.h"
 #include "objects/onoff.h"
 #include "objects/paski.h"
@@ -61,7 +64,8 @@ Field format_var16(const std::string& key, const std::uint8_t* rec, const Param&
   return WordField(key, rec, p.offset, p.size, word);
 }
 
-Field akcja_var16(const std::string& key, const std::uint8_t* rec, const Param& p) {
+// The action of a numeric field or a list object, by its word.
+Field akcja_word(const std::string& key, const std::uint8_t* rec, const Param& p) {
   return WordField(key, rec, p.offset, p.size, OPT_Slowo(Slownik::Akcja, rec[p.offset]));
 }
 
@@ -92,7 +96,10 @@ struct Hook {
 };
 const Hook kHooks[] = {
     {&VAR16_DEF, "FORMAT=", format_var16},
-    {&VAR16_DEF, "AKCJA=", akcja_var16},
+    {&VAR16_DEF, "AKCJA=", akcja_word},
+    {&LISTBMP_DEF, "AKCJA=", akcja_word},
+    {&LISTICON_DEF, "AKCJA=", akcja_word},
+    {&LISTTXT_DEF, "AKCJA=", akcja_word},
     {&TITLEBAR_DEF, "L_ICON=", icon_jump},
     {&TITLEBAR_DEF, "P_ICON=", icon_jump},
     {&ONOFF_DEF, "IF_ADR=", second_address},
@@ -109,10 +116,93 @@ const Extra kExtras[] = {
     {&FRAME_DEF, "jest_nazwa", static_cast<std::uint16_t>(offsetof(MyFrameRec, jest_nazwa)), 1},
 };
 
-// ---- List kinds: one row per list object type once the list compilers are
-// registered, e.g. {"LISTA_BMP", "LISTA=", offsetof(LCDKIT_INFO_LIST, liczba),
-// ..., sizeof(entry struct), kBmpEntry, std::size(kBmpEntry)}.
-const ListKind* const kListKinds[] = {nullptr};
+// ---- List kinds: the entry layouts of the list module's five readers and
+// one row per list line of the list object types.
+
+template <class Entry, class Field>
+constexpr std::uint16_t entry_size(Field Entry::*) {
+  return sizeof(Field);
+}
+#define ENTRY(Entry, member) static_cast<std::uint16_t>(offsetof(Entry, member)), entry_size(&Entry::member)
+
+const ListEntryField kBmpEntry[] = {
+    {"wartosc", ENTRY(WpisListyBMP, wartosc), Kind::Number, BlockKind::Unknown, true},
+    {"adres", ENTRY(WpisListyBMP, adres), Kind::Picture, BlockKind::Bitmap, false},
+};
+const ListEntryField kTxtEntry[] = {
+    {"wartosc", ENTRY(WpisListyTXT, wartosc), Kind::Number, BlockKind::Unknown, true},
+    {"txt", ENTRY(WpisListyTXT, txt), Kind::Text, BlockKind::Unknown, false},
+};
+const ListEntryField kIconEntry[] = {
+    {"wartosc", ENTRY(WpisListyICON, wartosc), Kind::Number, BlockKind::Unknown, true},
+    {"kolor", ENTRY(WpisListyICON, kolor), Kind::Colour, BlockKind::Unknown, false},
+    {"adres", ENTRY(WpisListyICON, adres), Kind::Picture, BlockKind::Icon, false},
+};
+// The condition spans the entry's controller, address and value (and
+// comparison); its pieces are given by the layout's EntryCondition.
+const ListEntryField kAlertEntry[] = {
+    {"warunek", 0, static_cast<std::uint16_t>(offsetof(WpisListyALERT, txt)), Kind::Condition, BlockKind::Unknown,
+     false},
+    {"txt", ENTRY(WpisListyALERT, txt), Kind::Text, BlockKind::Unknown, false},
+};
+const ListEntryField kDynEntry[] = {
+    {"warunek", 0, static_cast<std::uint16_t>(offsetof(WpisDynListyBMP, blink)), Kind::Condition,
+     BlockKind::Unknown, false},
+    {"blink", ENTRY(WpisDynListyBMP, blink), Kind::Number, BlockKind::Unknown, false},
+    {"adres", ENTRY(WpisDynListyBMP, adres), Kind::Picture, BlockKind::Bitmap, false},
+};
+#undef ENTRY
+
+const EntryCondition kAlertTest = {offsetof(WpisListyALERT, ster), offsetof(WpisListyALERT, adr),
+                                   offsetof(WpisListyALERT, wartosc), -1};
+const EntryCondition kDynTest = {offsetof(WpisDynListyBMP, ster), offsetof(WpisDynListyBMP, adr),
+                                 offsetof(WpisDynListyBMP, wartosc), offsetof(WpisDynListyBMP, warunek)};
+
+// The most entries of each reader: the text and alert lists are read with
+// the largest maximum their callers pass.
+const ListLayout kBmpList = {"bitmap list", "bitmap", sizeof(WpisListyBMP), LISTA_OBRAZY_MAX,
+                             kBmpEntry, std::size(kBmpEntry), nullptr};
+const ListLayout kTxtList = {"text list", "text", sizeof(WpisListyTXT), LISTA_MAX - 1,
+                             kTxtEntry, std::size(kTxtEntry), nullptr};
+const ListLayout kIconList = {"icon list", "icon", sizeof(WpisListyICON), LISTA_OBRAZY_MAX,
+                              kIconEntry, std::size(kIconEntry), nullptr};
+const ListLayout kAlertList = {"alert list", "alert", sizeof(WpisListyALERT), LISTA_MAX - 1,
+                               kAlertEntry, std::size(kAlertEntry), &kAlertTest};
+const ListLayout kDynList = {"dynamic bitmap list", "dynamic", sizeof(WpisDynListyBMP), LISTA_DYN_MAX - 1,
+                             kDynEntry, std::size(kDynEntry), &kDynTest};
+
+// A record whose list fields are laid out as the list header.
+constexpr ListKind header_kind(const char* type, const ListLayout& layout, std::uint16_t at) {
+  return {type, "LISTA=", at, sizeof(LCDKIT_INFO_LIST),
+          static_cast<std::uint16_t>(at + offsetof(LCDKIT_INFO_LIST, liczba)),
+          static_cast<int>(at + offsetof(LCDKIT_INFO_LIST, max_dlugosc)),
+          static_cast<std::uint16_t>(at + offsetof(LCDKIT_INFO_LIST, adres)), &layout};
+}
+// A record with the count and the address of its list, and no longest text.
+constexpr ListKind count_kind(const char* type, const char* key, const ListLayout& layout, std::size_t count_at,
+                              std::size_t address_at, std::size_t at, std::size_t end) {
+  return {type, key, static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(end - at),
+          static_cast<std::uint16_t>(count_at), -1, static_cast<std::uint16_t>(address_at), &layout};
+}
+constexpr std::size_t kAdres = sizeof(std::uint32_t);
+
+const ListKind kListKinds[] = {
+    count_kind("LISTA_BMP", "LISTA=", kBmpList, offsetof(MyListBMPRec, liczba), offsetof(MyListBMPRec, adres),
+               offsetof(MyListBMPRec, liczba), offsetof(MyListBMPRec, adres) + kAdres),
+    count_kind("LISTA_IKON", "LISTA=", kIconList, offsetof(MyListICONRec, liczba), offsetof(MyListICONRec, adres),
+               offsetof(MyListICONRec, liczba), offsetof(MyListICONRec, adres) + kAdres),
+    // Both text lists are shown side by side and share the one count.
+    count_kind("LISTA_TXT", "LISTA=", kTxtList, offsetof(MyListTXTRec, liczba), offsetof(MyListTXTRec, adres),
+               offsetof(MyListTXTRec, liczba), offsetof(MyListTXTRec, adres) + kAdres),
+    count_kind("LISTA_TXT", "LISTA_EDIT=", kTxtList, offsetof(MyListTXTRec, liczba),
+               offsetof(MyListTXTRec, adres_edit), offsetof(MyListTXTRec, adres_edit),
+               offsetof(MyListTXTRec, adres_edit) + kAdres),
+    count_kind("DYNLISTA_BMP", "LISTA=", kDynList, offsetof(MyDynListBMPRec, liczba),
+               offsetof(MyDynListBMPRec, adres), offsetof(MyDynListBMPRec, liczba),
+               offsetof(MyDynListBMPRec, adres) + kAdres),
+    header_kind("LISTA_ALERT", kAlertList, offsetof(MyListALERTRec, lista)),
+    header_kind("BOX_ALERT", kAlertList, offsetof(MyBoxALERTRec, lista)),
+};
 
 // The key of a parameter row: the row's own, or for the value line of the
 // action and key families the key of the object's mode.
@@ -129,6 +219,13 @@ std::uint16_t row_value(const ObiektDef& def, const std::uint8_t* rec, const cha
     if (p.key && std::strcmp(p.key, key) == 0 && p.size == 2) return Le16(rec + p.offset);
   }
   return 0;
+}
+
+// "+offset", the key of raw bytes.
+std::string offset_key(std::size_t offset) {
+  char key[24];
+  std::snprintf(key, sizeof key, "+%zu", offset);
+  return key;
 }
 
 bool names_address(const std::string& key) { return key.find("ADR") != std::string::npos; }
@@ -296,8 +393,8 @@ Field RawField(const std::string& key, const std::uint8_t* rec, std::size_t offs
 }
 
 const ListKind* FindListKind(const char* type, const char* key) {
-  for (const ListKind* k : kListKinds)
-    if (k && std::strcmp(k->type, type) == 0 && std::strcmp(k->key, key) == 0) return k;
+  for (const ListKind& k : kListKinds)
+    if (std::strcmp(k.type, type) == 0 && std::strcmp(k.key, key) == 0) return &k;
   return nullptr;
 }
 
@@ -324,24 +421,10 @@ std::vector<Field> ObjectFields(const TypObiektu& type, const std::uint8_t* rec,
     if (hook) {
       fields.push_back(hook->show(key, rec, p));
     } else if (list) {
-      Field f = base(key, p.offset, p.size, Kind::List);
-      const std::uint8_t* head = rec + p.offset;
-      const std::uint16_t count = Le16(head + list->count_at);
-      f.ref = Le32(head + list->address_at);
-      f.value = {{"entries", count},
-                 {"longest", static_cast<std::int16_t>(Le16(head + list->longest_at))},
-                 {"address", f.ref},
-                 {"block", nullptr}};
-      f.text = std::to_string(count) + " entries at " + Hex32(f.ref);
-      fields.push_back(f);
-      Reference r;
-      r.address = f.ref;
-      r.kind = BlockKind::ListTable;
-      r.width = w;
-      r.height = h;
-      r.list = list;
-      r.entries = count;
-      refs.push_back(r);
+      cover(list->count_at, sizeof(std::uint16_t));
+      if (list->longest_at >= 0) cover(static_cast<std::size_t>(list->longest_at), sizeof(std::int16_t));
+      cover(list->address_at, kAdres);
+      fields.push_back(ListField(key, *list, rec, w, h, refs));
     } else if (def.warunek >= 0 && p.offset == static_cast<std::uint16_t>(def.warunek) &&
                p.size == sizeof(Warunek)) {
       fields.push_back(ConditionField(key, rec, p.offset));
@@ -390,27 +473,56 @@ std::vector<Field> ObjectFields(const TypObiektu& type, const std::uint8_t* rec,
     bool zero = true;
     for (; end < covered.size() && !covered[end]; ++end)
       if (rec[end] != 0) zero = false;
-    if (!zero) fields.push_back(RawField("+" + std::to_string(i), rec, i, end - i));
+    if (!zero) fields.push_back(RawField(offset_key(i), rec, i, end - i));
     i = end;
   }
   return fields;
 }
 
-std::vector<Field> ListEntryFields(const ListKind& list, const std::uint8_t* entry, std::uint16_t width,
+Field ListField(const std::string& key, const ListKind& list, const std::uint8_t* rec, std::uint16_t width,
+                std::uint16_t height, std::vector<Reference>& refs) {
+  Field f = base(key, list.at, list.size, Kind::List);
+  const std::uint16_t count = Le16(rec + list.count_at);
+  f.ref = Le32(rec + list.address_at);
+  const Json longest = list.longest_at >= 0 ? Json(static_cast<std::int16_t>(Le16(rec + list.longest_at))) : Json();
+  f.value = {{"entries", count}, {"longest", longest}, {"address", f.ref}, {"block", nullptr}};
+  // The table's name is added once the layout is known.
+  if (!f.ref) {
+    f.text = count ? std::to_string(count) + " entries, no table" : "none";
+    return f;
+  }
+  f.text = std::to_string(count) + (count == 1 ? " entry" : " entries");
+  if (!longest.is_null()) f.text += ", longest " + std::to_string(longest.get<int>()) + ",";
+  f.text += " at " + Hex32(f.ref);
+  Reference r;
+  r.address = f.ref;
+  r.kind = BlockKind::ListTable;
+  r.width = width;
+  r.height = height;
+  r.list = &list;
+  r.entries = count;
+  refs.push_back(r);
+  return f;
+}
+
+std::vector<Field> ListEntryFields(const ListLayout& layout, const std::uint8_t* entry, std::uint16_t width,
                                    std::uint16_t height, std::vector<Reference>& refs) {
   std::vector<Field> fields;
-  for (std::size_t i = 0; i < list.field_count; ++i) {
-    const ListEntryField& e = list.fields[i];
-    if (e.offset + e.size > list.entry_size) continue;
+  std::vector<bool> covered(layout.entry_size, false);
+  for (std::size_t i = 0; i < layout.field_count; ++i) {
+    const ListEntryField& e = layout.fields[i];
+    if (e.offset + e.size > layout.entry_size) continue;
+    for (std::size_t k = e.offset; k < std::size_t{e.offset} + e.size; ++k) covered[k] = true;
     switch (e.kind) {
       case Kind::Text: fields.push_back(TextField(e.name, entry, e.offset, e.size)); break;
       case Kind::Colour: fields.push_back(ColourField(e.name, entry, e.offset)); break;
-      case Kind::Register: fields.push_back(RegisterField(e.name, entry, e.offset, e.size)); break;
-      case Kind::Word: {
-        const char* op = comparison(entry[e.offset]);
-        fields.push_back(WordField(e.name, entry, e.offset, e.size, op));
+      case Kind::Condition:
+        if (layout.condition) {
+          fields.push_back(EntryConditionField(e.name, *layout.condition, entry, e.offset, e.size));
+          break;
+        }
+        fields.push_back(RawField(e.name, entry, e.offset, e.size));
         break;
-      }
       case Kind::Picture: {
         Field f = picture_field(e.name, entry, e.offset, e.picture);
         if (f.ref) {
@@ -424,13 +536,44 @@ std::vector<Field> ListEntryFields(const ListKind& list, const std::uint8_t* ent
         fields.push_back(f);
         break;
       }
-      case Kind::Number:
-        fields.push_back(NumberField(e.name, entry, e.offset, e.size, e.is_signed));
-        break;
+      case Kind::Number: fields.push_back(NumberField(e.name, entry, e.offset, e.size, e.is_signed)); break;
       default: fields.push_back(RawField(e.name, entry, e.offset, e.size)); break;
     }
   }
+  // Bytes of an entry that no field fills are 0.
+  for (std::size_t i = 0; i < covered.size();) {
+    if (covered[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    bool zero = true;
+    for (; end < covered.size() && !covered[end]; ++end)
+      if (entry[end] != 0) zero = false;
+    if (!zero) fields.push_back(RawField(offset_key(i), entry, i, end - i));
+    i = end;
+  }
   return fields;
+}
+
+Field EntryConditionField(const std::string& key, const EntryCondition& c, const std::uint8_t* entry,
+                          std::size_t offset, std::size_t size) {
+  Field f = base(key, offset, size, Kind::Condition);
+  const unsigned ster = Le16(entry + c.ster_at);
+  const unsigned adr = Le16(entry + c.adr_at);
+  const unsigned value = Le16(entry + c.value_at);  // compared and shown as unsigned 16 bits
+  const std::uint8_t code = c.op_at >= 0 ? entry[c.op_at] : ENABLE_ROWNE;
+  const char* op = comparison(code);
+  std::string op_text = "?";
+  if (op) op_text = op;
+  else op_text += std::to_string(code);
+  f.value = {{"ster", ster}, {"adr", adr}, {"op", op_text}, {"value", value}};
+  f.text = std::to_string(ster);
+  f.text += ',';
+  f.text += std::to_string(adr);
+  f.text += op_text;
+  f.text += std::to_string(value);
+  return f;
 }
 
 }  // namespace dump

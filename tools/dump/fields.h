@@ -29,32 +29,60 @@ Field WordField(const std::string& key, const std::uint8_t* rec, std::size_t off
                 const char* word);
 Field AddressField(const std::string& key, const std::uint8_t* rec, std::size_t offset);
 Field RegisterField(const std::string& key, const std::uint8_t* rec, std::size_t offset, std::size_t size);
+struct EntryCondition;
+// The condition of a list entry, "ster,adr op value" over `size` bytes at
+// `offset` (an alert entry, which stores no comparison, with "=").
+Field EntryConditionField(const std::string& key, const EntryCondition& c, const std::uint8_t* entry,
+                          std::size_t offset, std::size_t size);
 Field RawField(const std::string& key, const std::uint8_t* rec, std::size_t offset, std::size_t size);
 
-// A list kind: how the list object's header is laid out and what its table
-// entries hold. A list object's record carries the 8-byte list header
-// (entries, longest text, table address); the entries' layout depends on the
-// kind. Each kind is one row in fields.cpp, given by the list object's type
-// and the key of its list line, with offsets taken from the list module's
-// own structs. No list compiler is registered yet, so there are no rows and
-// list objects decode from their type table rows like any other object.
+// List tables. A list object's record carries the header of its list
+// (entries, for the alert lists the longest text, the table's address); the
+// table's entries are laid out by the list's kind. Offsets are taken with
+// offsetof from the list module's own structs (lists/listy.h,
+// objects/listy_obj.h), in the rows of fields.cpp.
+
+// One field of a table entry.
 struct ListEntryField {
-  const char* name;
+  const char* name;       // the entry struct's field name
   std::uint16_t offset;
   std::uint16_t size;
-  Kind kind;             // Number, Text, Colour, Register, Word (comparison) or Picture
-  BlockKind picture;     // Picture: Bitmap or Icon
+  Kind kind;              // Number, Text, Colour, Condition or Picture
+  BlockKind picture;      // Picture: Bitmap or Icon
   bool is_signed;
 };
-struct ListKind {
-  const char* type;            // TYP= of the list object
-  const char* key;             // key of the line that names the list file
-  std::uint16_t count_at;      // offsets in the list header
-  std::uint16_t longest_at;
-  std::uint16_t address_at;
+
+// What a conditional entry tests: a register or flag of a controller
+// against its value, with a comparison of its own or (alert entries)
+// without one, shown as "=".
+struct EntryCondition {
+  std::uint16_t ster_at;
+  std::uint16_t adr_at;
+  std::uint16_t value_at;
+  int op_at;  // -1: no comparison stored
+};
+
+// The table entries of one list kind.
+struct ListLayout {
+  const char* name;          // "bitmap list", for the listing
+  const char* id;            // "bitmap", for JSON
   std::uint16_t entry_size;
+  std::uint16_t most;        // entries a table of this kind holds at most
   const ListEntryField* fields;
   std::size_t field_count;
+  const EntryCondition* condition;  // conditional entries (polled); nullptr for plain ones
+};
+
+// One list line of a list object type: where its header lies in the
+// record and the kind of the table it points at.
+struct ListKind {
+  const char* type;          // TYP= of the list object
+  const char* key;           // key of the line that names the list file
+  std::uint16_t at, size;    // the bytes the line's field spans in the record
+  std::uint16_t count_at;    // offsets in the record
+  int longest_at;            // -1: the record keeps no longest text
+  std::uint16_t address_at;
+  const ListLayout* layout;
 };
 const ListKind* FindListKind(const char* type, const char* key);
 
@@ -69,14 +97,22 @@ struct Reference {
   std::uint16_t entries = 0;  // lists: from the header
 };
 
+// The fields of the list header of `list` in the record `rec`; the table it
+// points at is added to `refs` (with the object's W and H for the entries'
+// pictures).
+Field ListField(const std::string& key, const ListKind& list, const std::uint8_t* rec, std::uint16_t width,
+                std::uint16_t height, std::vector<Reference>& refs);
+
 // The fields of an object record of type `type` (whose row has its
 // compiler), named by the row's parameter rows in line order. Bytes that no
 // row explains are shown raw when they are not 0. The blocks the record
 // points at are added to `refs`.
 std::vector<Field> ObjectFields(const TypObiektu& type, const std::uint8_t* rec, std::vector<Reference>& refs);
 
-// The fields of one list table entry of kind `list`.
-std::vector<Field> ListEntryFields(const ListKind& list, const std::uint8_t* entry, std::uint16_t width,
+// The fields of one list table entry laid out as `layout`; bytes no field
+// explains are shown raw when they are not 0. Pictures are added to `refs`
+// with the size `width` x `height` of the list object.
+std::vector<Field> ListEntryFields(const ListLayout& layout, const std::uint8_t* entry, std::uint16_t width,
                                    std::uint16_t height, std::vector<Reference>& refs);
 
 // A text as the listing quotes it: printable characters as they are,

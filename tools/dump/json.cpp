@@ -1,6 +1,7 @@
 #include "dump/json.h"
 
 #include "binding/com.h"
+#include "dump/fields.h"
 #include "dump/report.h"
 #include "image/flashimage.h"
 
@@ -68,7 +69,23 @@ Json ToJson(const Dump& d) {
   for (const ListTable& t : d.lists) {
     Json entries = Json::array();
     for (const auto& e : t.entries) entries.push_back(fields(e));
-    lists.push_back({{"name", t.name}, {"address", t.address}, {"type", t.kind}, {"entries", entries}});
+    Json users = Json::array();
+    for (const ListUse& u : t.users)
+      users.push_back({{"object", u.object.front() == '<' ? Json() : Json(u.object)},
+                       {"key", u.key},
+                       {"entries", u.entries},
+                       {"kind", u.layout->id}});
+    const Block* b = d.block_at(t.address, BlockKind::ListTable);
+    lists.push_back({{"name", b && b->named ? Json(t.name) : Json()},
+                     {"address", t.address},
+                     {"type", t.kind},
+                     {"kind", t.layout->id},
+                     {"entry_size", t.layout->entry_size},
+                     {"screen", t.screen},
+                     {"counted", t.counted},
+                     {"users", users},
+                     {"shared", t.shared()},
+                     {"entries", entries}});
   }
   doc["lists"] = lists;
 
@@ -128,7 +145,20 @@ Json ToJson(const Dump& d) {
                        {"flags", ranges(r.flags)},
                        {"flag_count", r.flag_count}});
     }
-    polls.push_back({{"screen", u.screen}, {"used", u.used}, {"limit", COM_MAX_ROZKAZOW}, {"reads", reads}});
+    Json entries = Json::array();
+    for (const PolledEntry& e : u.entries)
+      entries.push_back({{"object", e.object.front() == '<' ? Json() : Json(e.object)},
+                         {"list", e.list.front() == '<' ? Json() : Json(e.list)},
+                         {"entry", e.entry},
+                         {"controller", e.controller},
+                         {"address", e.address},
+                         {"area", e.area ? Json(e.area) : Json()},
+                         {"command", e.command < 0 ? Json() : Json(e.command)}});
+    polls.push_back({{"screen", u.screen},
+                     {"used", u.used},
+                     {"limit", COM_MAX_ROZKAZOW},
+                     {"reads", reads},
+                     {"list_entries", entries}});
   }
   doc["polls"] = polls;
   return doc;

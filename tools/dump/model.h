@@ -81,9 +81,13 @@ struct Object {
   std::string name;  // E<screen>L<line>-><Name>
   std::uint32_t address = 0;
   std::uint32_t size = 0;
-  bool decoded = false;  // false: no record layout known, shown as raw bytes
+  bool decoded = false;  // false: a code no type has, shown as raw bytes
   std::vector<Field> fields;
 };
+
+// Modbus function codes of the poll commands.
+inline constexpr std::uint8_t READ_REGISTERS = 3;
+inline constexpr std::uint8_t READ_FLAGS = 1;
 
 struct Command {
   std::uint8_t function = 0;
@@ -108,12 +112,30 @@ struct Controller {
   std::vector<Field> fields;
 };
 
+struct ListLayout;  // dump/fields.h
+
+// A list line pointing at a list table.
+struct ListUse {
+  std::string object;         // the list object
+  std::string key;            // its list line's key, without "="
+  std::uint16_t entries = 0;  // the count its header gives
+  const ListLayout* layout = nullptr;  // the kind it reads the table as
+};
+
 // One list table with its entries, each entry's fields.
 struct ListTable {
   std::uint32_t address = 0;
   std::string name;
-  std::string kind;  // the list object's type
-  std::vector<std::vector<Field>> entries;
+  std::string kind;  // TYP= of the list object that stored it
+  const ListLayout* layout = nullptr;
+  int screen = -1;   // the screen it was stored for
+  std::uint16_t counted = 0;  // the largest count its users' headers give
+  std::uint16_t width = 0;    // the size its first user gives the entries' pictures
+  std::uint16_t height = 0;
+  std::vector<std::vector<Field>> entries;  // all the table holds: past `counted` when a user counts fewer
+  std::vector<ListUse> users;  // in the order of the objects and their lines
+  std::size_t objects() const;  // the objects using it
+  bool shared() const { return objects() > 1; }
 };
 
 struct Dump {

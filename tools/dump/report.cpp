@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "binding/com.h"
+#include "dump/fields.h"
 #include "image/flashimage.h"
 
 namespace dump {
@@ -99,6 +100,87 @@ std::string Ranges(const std::vector<Range>& ranges) {
   return out.empty() ? "-" : out;
 }
 
+namespace {
+
+const ListTable* table_at(const Dump& d, std::uint32_t address) {
+  for (const ListTable& t : d.lists)
+    if (t.address == address) return &t;
+  return nullptr;
+}
+
+// The conditional list entries of the objects of screen `s`, each with the
+// command that reads what it tests.
+std::vector<PolledEntry> polled_entries(const Dump& d, const Screen& s) {
+  std::vector<PolledEntry> out;
+  for (const Object& o : s.objects)
+    for (const Field& f : o.fields) {
+      if (f.kind != Kind::List || !f.ref) continue;
+      const ListTable* t = table_at(d, f.ref);
+      if (!t) continue;
+      const ListUse* use = nullptr;
+      for (const ListUse& u : t->users)
+        if (u.object == o.name && u.key == f.key) use = &u;
+      // Only a list read with the layout it was stored with has entries to test.
+      if (!use || use->layout != t->layout || !t->layout->condition) continue;
+      for (std::size_t i = 0; i < use->entries && i < t->entries.size(); ++i)
+        for (const Field& c : t->entries[i]) {
+          if (c.kind != Kind::Condition || !c.value.is_object()) continue;
+          PolledEntry e;
+          e.object = o.name;
+          e.list = t->name;
+          e.entry = i;
+          e.condition = c.text;
+          e.controller = c.value["ster"];
+          e.address = c.value["adr"];
+          std::uint8_t function = 0;
+          if (e.controller < d.controllers.size()) {
+            const Controller& k = d.controllers[e.controller];
+            if (e.address >= k.dadr && e.address < unsigned{k.dadr} + k.dsize) {
+              e.area = "register";
+              function = READ_REGISTERS;
+            } else if (e.address >= k.fadr && e.address < unsigned{k.fadr} + k.fsize) {
+              e.area = "flag";
+              function = READ_FLAGS;
+            }
+          }
+          for (std::size_t n = 0; n < s.commands.size() && e.command < 0; ++n) {
+            const Command& cmd = s.commands[n];
+            if (cmd.function == function && cmd.controller == e.controller && e.address >= cmd.start &&
+                e.address < unsigned{cmd.start} + cmd.count)
+              e.command = static_cast<int>(n);
+          }
+          out.push_back(e);
+        }
+    }
+  return out;
+}
+
+}  // namespace
+
+std::string ListUsers(const ListTable& t) {
+  std::string out;
+  for (std::size_t i = 0; i < t.users.size(); ++i) {
+    const ListUse& u = t.users[i];
+    const bool same = i > 0 && t.users[i - 1].object == u.object;
+    out += same ? ", " : out.empty() ? "" : "), ";
+    if (!same) {
+      out += u.object;
+      out += " (";
+    }
+    out += u.key;
+    if (u.layout != t.layout) {
+      out += " as a ";
+      out += u.layout->name;
+    }
+    if (u.entries != t.entries.size()) {
+      out += ": ";
+      out += std::to_string(u.entries);
+      out += u.entries > t.entries.size() ? " entries, past the table's end" : " entries";
+    }
+  }
+  return out.empty() ? out : out + ")";
+}
+
 std::vector<PollUse> ComputePolls(const Dump& d) {
   std::vector<PollUse> out;
   for (const Screen& s : d.screens) {
@@ -113,7 +195,7 @@ std::vector<PollUse> ComputePolls(const Dump& d) {
         u.reads.push_back(r);
         it = u.reads.end() - 1;
       }
-      const bool registers = c.function != 1;
+      const bool registers = c.function != READ_FLAGS;
       auto& ranges = registers ? it->registers : it->flags;
       (registers ? it->register_count : it->flag_count) += c.count;
       const auto last = static_cast<std::uint16_t>(c.start + c.count - 1);
@@ -123,6 +205,7 @@ std::vector<PollUse> ComputePolls(const Dump& d) {
         ranges.push_back({c.start, last});
     }
     std::stable_sort(u.reads.begin(), u.reads.end(), [](const ControllerReads& x, const ControllerReads& y) { return x.controller < y.controller; });
+    u.entries = polled_entries(d, s);
     out.push_back(u);
   }
   return out;
@@ -163,7 +246,7 @@ void PrintListing(std::ostream& out, const Dump& d) {
     for (const Object& o : s.objects) {
       out << "  Object " << o.index << "  " << o.type << " (" << static_cast<int>(o.code) << ")  " << o.name << "  at "
           << Hex32(o.address) << ", " << o.size << " bytes";
-      if (!o.decoded) out << ", no record layout known: raw";
+      if (!o.decoded) out << ", a code no type has: raw";
       out << "\n";
       print_fields(out, o.fields, "    ");
     }
@@ -178,12 +261,16 @@ void PrintListing(std::ostream& out, const Dump& d) {
   }
 
   if (!d.lists.empty()) {
-    out << "\nLists\n";
+    out << "\nLists: " << d.lists.size() << "\n";
     for (const ListTable& t : d.lists) {
-      out << "  " << t.name << " at " << Hex32(t.address) << ", " << t.kind << ", " << t.entries.size() << " entries\n";
+      out << "  " << t.name << " at " << Hex32(t.address) << ": " << t.layout->name << ", " << t.entries.size()
+          << " x " << t.layout->entry_size << " bytes, stored for screen " << t.screen;
+      if (t.shared()) out << "  [shared by " << t.objects() << "]";
+      out << "\n    used by " << ListUsers(t) << "\n";
       for (std::size_t i = 0; i < t.entries.size(); ++i) {
         out << "    [" << i << "]";
         for (const Field& f : t.entries[i]) out << "  " << f.key << " " << f.text;
+        if (i >= t.counted) out << "  (past the " << t.counted << " entries the headers count)";
         out << "\n";
       }
     }
@@ -258,9 +345,20 @@ void PrintPolls(std::ostream& out, const Dump& d) {
     for (const ControllerReads& r : u.reads)
       out << "  controller " << r.controller << ": registers " << Ranges(r.registers) << " (" << r.register_count
           << " read); flags " << Ranges(r.flags) << " (" << r.flag_count << " read)\n";
-    for (const Command& c : s.commands)
-      out << "    function " << static_cast<int>(c.function) << "  controller " << static_cast<int>(c.controller)
-          << "  start " << c.start << "  count " << c.count << "\n";
+    for (std::size_t n = 0; n < s.commands.size(); ++n) {
+      const Command& c = s.commands[n];
+      out << "    [" << n << "] function " << static_cast<int>(c.function) << "  controller "
+          << static_cast<int>(c.controller) << "  start " << c.start << "  count " << c.count << "\n";
+    }
+    if (u.entries.empty()) continue;
+    out << "  alert and dynamic list entries: " << u.entries.size() << "\n";
+    for (const PolledEntry& e : u.entries) {
+      out << "    " << e.object << "  " << e.list << " [" << e.entry << "]  " << e.condition << "  ";
+      if (!e.area) out << "outside the areas of controller " << e.controller;
+      else out << e.area << " " << e.address;
+      if (e.command >= 0) out << ", read by [" << e.command << "]\n";
+      else out << ", READ BY NO COMMAND\n";
+    }
   }
 }
 

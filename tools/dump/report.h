@@ -3,8 +3,10 @@
 // document shares.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "dump/model.h"
@@ -57,14 +59,31 @@ struct ControllerReads {
   unsigned register_count = 0;
   unsigned flag_count = 0;
 };
+// An entry of an alert or dynamic bitmap list on a screen: the register or
+// flag it tests must be read by one of the screen's commands.
+struct PolledEntry {
+  std::string object;  // the list object
+  std::string list;    // the list table
+  std::size_t entry = 0;
+  std::string condition;  // as the listing shows it
+  unsigned controller = 0;
+  unsigned address = 0;
+  const char* area = nullptr;  // "register" or "flag"; nullptr outside the controller's areas
+  int command = -1;            // the command that reads it, -1 for none
+};
 struct PollUse {
   int screen = 0;
   unsigned used = 0;  // commands of the COM_MAX_ROZKAZOW a screen may have
   std::vector<ControllerReads> reads;  // controllers in number order
+  std::vector<PolledEntry> entries;    // in the order of the objects and their lists
 };
 std::vector<PollUse> ComputePolls(const Dump& d);
 // "10, 40-41"
 std::string Ranges(const std::vector<Range>& ranges);
+
+// The list lines pointing at a list table: "E3L36->Tryb (LISTA, LISTA_EDIT)",
+// with the count of a header that counts otherwise than the table holds.
+std::string ListUsers(const ListTable& t);
 
 void PrintListing(std::ostream& out, const Dump& d);
 void PrintMemory(std::ostream& out, const Dump& d);
