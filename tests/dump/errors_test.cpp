@@ -4,6 +4,7 @@
 // change of any byte of an image makes the decoder fail otherwise.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "dump/report.h"
 #include "dumptest.h"
 #include "imagefile.h"
+#include "objects/listy_obj.h"
 
 namespace {
 
@@ -98,6 +100,24 @@ const Case kCases[] = {
        patch_image(img.at("E0L9->Logo") + 16, {static_cast<unsigned char>(a), static_cast<unsigned char>(a >> 8), 0, 0});
      },
      {}, {"overlaps the object record at"}},
+    {"ListCountOverTheMost",
+     [](const vxctest::Image& img) {
+       patch_image(img.at("E3L10->StanPompy") + offsetof(MyListBMPRec, liczba), {16});
+     },
+     {}, {"the LISTA header of <screen 3 object 1> gives 16 entries, more than the 15 a bitmap list holds"}},
+    {"ListTablePastTheEnd",
+     [](const vxctest::Image& img) {
+       patch_image(img.at("E3L60->Alarmy") + offsetof(MyListALERTRec, lista) + offsetof(LCDKIT_INFO_LIST, adres),
+                   {0xF0, 0xFF, 0x0F, 0x00});
+     },
+     {}, {"the list table of <screen 3 object 5> at 0x000FFFF0 (76 bytes) lies past the end of the image"}},
+    {"ListTableOverPicture",
+     [](const vxctest::Image& img) {
+       const std::uint32_t a = img.at("pompa_off.bmp");
+       patch_image(img.at("E3L23->IkonaPompy") + offsetof(MyListICONRec, adres),
+                   {static_cast<unsigned char>(a), static_cast<unsigned char>(a >> 8), 0, 0});
+     },
+     {}, {"the list table of <screen 3 object 2> lies at {pompa_off.bmp}, where a picture lies"}},
     {"HexChecksum",
      [](const vxctest::Image&) {
        auto l = hex_lines();

@@ -1,10 +1,14 @@
-// The listing, the poll and memory reports, and images the dump has no
-// layout or no names for.
+// The listing, the poll and memory reports, images the dump has no names
+// for or a record of an unknown code, and the list kinds.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "dump/fields.h"
 #include "dumptest.h"
 #include "imagefile.h"
+#include "lists/listy.h"
+#include "objects/typy.h"
 
 namespace {
 
@@ -136,8 +140,9 @@ TEST_F(DumpReports, RecordOfACodeWithoutTypeIsShownRaw) {
   EXPECT_NE(listing.out.find(", 64 bytes, a code no type has: raw\n"), std::string::npos);
 }
 
-// A list kind, once registered, names its entries' fields; a picture of an
-// entry becomes a reference with the list object's size.
+// List entries are named by their layout; a picture of an entry becomes a
+// reference with the list object's size, and bytes no field fills are shown
+// when they are not 0.
 TEST(DumpListKinds, EntryFieldsByTheirKind) {
   struct Entry {
     std::int16_t wartosc;
@@ -151,17 +156,77 @@ TEST(DumpListKinds, EntryFieldsByTheirKind) {
       {"txt", offsetof(Entry, txt), 4, dump::Kind::Text, dump::BlockKind::Unknown, false},
   };
   const dump::ListLayout layout = {"bitmap list", "bitmap", sizeof(Entry), 15, fields, std::size(fields), nullptr};
-  const Entry e = {-3, 0, 0x2000, {'o', 'n', 0, 0}};
+  const Entry e = {-3, 0x0100, 0x2000, {'o', 'n', 0, 0}};
   std::vector<dump::Reference> refs;
   const auto f = dump::ListEntryFields(layout, reinterpret_cast<const std::uint8_t*>(&e), 40, 30, refs);
-  ASSERT_EQ(f.size(), 3u);
+  ASSERT_EQ(f.size(), 4u);
   EXPECT_EQ(f[0].text, "-3");
   EXPECT_EQ(f[1].ref, 0x2000u);
   EXPECT_EQ(f[2].text, "\"on\"");
+  EXPECT_EQ(f[3].key, "+2");
+  EXPECT_EQ(f[3].text, "00 01");
   ASSERT_EQ(refs.size(), 1u);
   EXPECT_EQ(refs[0].kind, dump::BlockKind::Bitmap);
   EXPECT_EQ(refs[0].width, 40);
   EXPECT_EQ(refs[0].height, 30);
+}
+
+// Conditional entries through the list module's own structs: the dynamic
+// entry's comparison by its code, the alert entry (no comparison) with "=",
+// values unsigned.
+TEST(DumpListKinds, ConditionOfAlertAndDynamicEntries) {
+  const dump::ListKind* dyn = dump::FindListKind("DYNLISTA_BMP", "LISTA=");
+  const dump::ListKind* alert = dump::FindListKind("BOX_ALERT", "LISTA=");
+  ASSERT_TRUE(dyn && alert);
+  std::vector<dump::Reference> refs;
+  WpisDynListyBMP d{};
+  d.ster = 1;
+  d.adr = 205;
+  d.wartosc = 65535;
+  d.warunek = 3;
+  d.blink = 1;
+  auto f = dump::ListEntryFields(*dyn->layout, reinterpret_cast<const std::uint8_t*>(&d), 16, 16, refs);
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[0].text, "1,205>65535");
+  EXPECT_EQ(f[1].text, "1");
+  EXPECT_EQ(f[2].text, "none") << "a dynamic entry without picture";
+  EXPECT_TRUE(refs.empty());
+  d.warunek = 9;
+  f = dump::ListEntryFields(*dyn->layout, reinterpret_cast<const std::uint8_t*>(&d), 16, 16, refs);
+  EXPECT_EQ(f[0].text, "1,205?965535");
+  EXPECT_EQ(f[0].value["op"], "?9");
+
+  WpisListyALERT a{};
+  a.adr = 40;
+  a.wartosc = 7;
+  std::snprintf(a.txt, sizeof a.txt, "Awaria");
+  f = dump::ListEntryFields(*alert->layout, reinterpret_cast<const std::uint8_t*>(&a), 0, 0, refs);
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].text, "0,40=7");
+  EXPECT_EQ(f[1].text, "\"Awaria\"");
+}
+
+// Every list line of the type table has its list kind, whose field spans the
+// line's record field and its table address, inside the record.
+TEST(DumpListKinds, EveryListLineOfTheTypeTableHasItsKind) {
+  int lines = 0;
+  for (const TypObiektu& t : TYPY_OBIEKTOW)
+    for (int i = 0; i < t.def->liczba; ++i) {
+      const Param& p = t.def->params[i];
+      if (!p.key || std::string(p.key).rfind("LISTA", 0) != 0) continue;
+      ++lines;
+      const dump::ListKind* k = dump::FindListKind(t.nazwa, p.key);
+      ASSERT_NE(k, nullptr) << t.nazwa << " " << p.key;
+      EXPECT_LE(k->at, p.offset) << t.nazwa << " " << p.key;
+      EXPECT_LE(p.offset + p.size, k->at + k->size) << t.nazwa << " " << p.key;
+      EXPECT_LE(k->at + k->size, t.def->rozmiar) << t.nazwa;
+      // The address lies in the line's field; the count may be shared with
+      // the other list line of the record.
+      EXPECT_TRUE(k->address_at >= k->at && k->address_at + 4 <= k->at + k->size) << t.nazwa << " " << p.key;
+      EXPECT_LE(k->count_at + 2, t.def->rozmiar) << t.nazwa;
+      EXPECT_LE(k->longest_at + 2, t.def->rozmiar) << t.nazwa;
+    }
+  EXPECT_EQ(lines, 7) << "six list types, the text list with two lines";
 }
 
 }  // namespace

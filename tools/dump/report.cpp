@@ -158,27 +158,45 @@ std::vector<PolledEntry> polled_entries(const Dump& d, const Screen& s) {
 }  // namespace
 
 std::string ListUsers(const ListTable& t) {
-  std::string out;
-  for (std::size_t i = 0; i < t.users.size(); ++i) {
-    const ListUse& u = t.users[i];
-    const bool same = i > 0 && t.users[i - 1].object == u.object;
-    out += same ? ", " : out.empty() ? "" : "), ";
-    if (!same) {
-      out += u.object;
-      out += " (";
-    }
-    out += u.key;
+  const std::size_t stored = t.entries.size() * t.layout->entry_size;
+  std::vector<std::string> notes;
+  for (const ListUse& u : t.users) {
+    std::string note;
     if (u.layout != t.layout) {
-      out += " as a ";
-      out += u.layout->name;
+      note = " as a ";
+      note += u.layout->name;
+      note += " of ";
+      note += std::to_string(u.entries);
+      note += " x ";
+      note += std::to_string(u.layout->entry_size);
+      note += " bytes";
+    } else if (u.entries != t.entries.size()) {
+      note = ": ";
+      note += std::to_string(u.entries);
+      note += " entries";
     }
-    if (u.entries != t.entries.size()) {
-      out += ": ";
-      out += std::to_string(u.entries);
-      out += u.entries > t.entries.size() ? " entries, past the table's end" : " entries";
-    }
+    if (std::size_t{u.entries} * u.layout->entry_size > stored) note += ", past the table's end";
+    notes.push_back(note);
   }
-  return out.empty() ? out : out + ")";
+  // The lines of one object in one pair of brackets, apart by "; " when
+  // they carry notes.
+  std::string out;
+  for (std::size_t i = 0; i < t.users.size();) {
+    std::size_t end = i;
+    bool noted = false;
+    for (; end < t.users.size() && t.users[end].object == t.users[i].object; ++end) noted |= !notes[end].empty();
+    if (!out.empty()) out += ", ";
+    out += t.users[i].object;
+    out += " (";
+    for (std::size_t k = i; k < end; ++k) {
+      if (k > i) out += noted ? "; " : ", ";
+      out += t.users[k].key;
+      out += notes[k];
+    }
+    out += ")";
+    i = end;
+  }
+  return out;
 }
 
 std::vector<PollUse> ComputePolls(const Dump& d) {
