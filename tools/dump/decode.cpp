@@ -305,7 +305,10 @@ void Decoder::list_reference(const Reference& r, const std::string& user, int sc
     bad("the list table of " + user + " lies at " + Hex32(r.address) + ", where a picture lies");
   if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");
   img.at(r.address, r.entries * std::uint32_t{layout.entry_size}, "the list table of " + user);
-  Block& b = add(BlockKind::ListTable, "<list table at " + Hex32(r.address) + ">", r.address,
+  std::string name = "<list table at ";
+  name += Hex32(r.address);
+  name += '>';
+  Block& b = add(BlockKind::ListTable, name, r.address,
                  r.entries * std::uint32_t{layout.entry_size}, screen);
   b.users.push_back(user);
   lists[r.address] = d.blocks.size() - 1;

@@ -178,28 +178,27 @@ constexpr ListKind header_kind(const char* type, const ListLayout& layout, std::
           static_cast<int>(at + offsetof(LCDKIT_INFO_LIST, max_dlugosc)),
           static_cast<std::uint16_t>(at + offsetof(LCDKIT_INFO_LIST, adres)), &layout};
 }
-// A record with the count and the address of its list, and no longest text.
+constexpr std::size_t kAdres = sizeof(std::uint32_t);
+// A record with the count and the address of its list and no longest text;
+// the line's field runs from `at` to the end of the address.
 constexpr ListKind count_kind(const char* type, const char* key, const ListLayout& layout, std::size_t count_at,
-                              std::size_t address_at, std::size_t at, std::size_t end) {
-  return {type, key, static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(end - at),
+                              std::size_t address_at, std::size_t at) {
+  return {type, key, static_cast<std::uint16_t>(at), static_cast<std::uint16_t>(address_at + kAdres - at),
           static_cast<std::uint16_t>(count_at), -1, static_cast<std::uint16_t>(address_at), &layout};
 }
-constexpr std::size_t kAdres = sizeof(std::uint32_t);
 
 const ListKind kListKinds[] = {
     count_kind("LISTA_BMP", "LISTA=", kBmpList, offsetof(MyListBMPRec, liczba), offsetof(MyListBMPRec, adres),
-               offsetof(MyListBMPRec, liczba), offsetof(MyListBMPRec, adres) + kAdres),
+               offsetof(MyListBMPRec, liczba)),
     count_kind("LISTA_IKON", "LISTA=", kIconList, offsetof(MyListICONRec, liczba), offsetof(MyListICONRec, adres),
-               offsetof(MyListICONRec, liczba), offsetof(MyListICONRec, adres) + kAdres),
+               offsetof(MyListICONRec, liczba)),
     // Both text lists are shown side by side and share the one count.
     count_kind("LISTA_TXT", "LISTA=", kTxtList, offsetof(MyListTXTRec, liczba), offsetof(MyListTXTRec, adres),
-               offsetof(MyListTXTRec, liczba), offsetof(MyListTXTRec, adres) + kAdres),
+               offsetof(MyListTXTRec, liczba)),
     count_kind("LISTA_TXT", "LISTA_EDIT=", kTxtList, offsetof(MyListTXTRec, liczba),
-               offsetof(MyListTXTRec, adres_edit), offsetof(MyListTXTRec, adres_edit),
-               offsetof(MyListTXTRec, adres_edit) + kAdres),
+               offsetof(MyListTXTRec, adres_edit), offsetof(MyListTXTRec, adres_edit)),
     count_kind("DYNLISTA_BMP", "LISTA=", kDynList, offsetof(MyDynListBMPRec, liczba),
-               offsetof(MyDynListBMPRec, adres), offsetof(MyDynListBMPRec, liczba),
-               offsetof(MyDynListBMPRec, adres) + kAdres),
+               offsetof(MyDynListBMPRec, adres), offsetof(MyDynListBMPRec, liczba)),
     header_kind("LISTA_ALERT", kAlertList, offsetof(MyListALERTRec, lista)),
     header_kind("BOX_ALERT", kAlertList, offsetof(MyBoxALERTRec, lista)),
 };
@@ -221,11 +220,25 @@ std::uint16_t row_value(const ObiektDef& def, const std::uint8_t* rec, const cha
   return 0;
 }
 
-// "+offset", the key of raw bytes.
-std::string offset_key(std::size_t offset) {
-  char key[24];
-  std::snprintf(key, sizeof key, "+%zu", offset);
-  return key;
+// The runs of bytes of `rec` that are not `covered` and not all 0, as raw
+// fields named "+offset".
+void raw_runs(const std::vector<bool>& covered, const std::uint8_t* rec, std::vector<Field>& fields) {
+  for (std::size_t i = 0; i < covered.size();) {
+    if (covered[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    bool zero = true;
+    for (; end < covered.size() && !covered[end]; ++end)
+      if (rec[end] != 0) zero = false;
+    if (!zero) {
+      char key[24];
+      std::snprintf(key, sizeof key, "+%zu", i);
+      fields.push_back(RawField(key, rec, i, end - i));
+    }
+    i = end;
+  }
 }
 
 bool names_address(const std::string& key) { return key.find("ADR") != std::string::npos; }
@@ -464,18 +477,7 @@ std::vector<Field> ObjectFields(const TypObiektu& type, const std::uint8_t* rec,
       fields.push_back(NumberField(e.name, rec, e.offset, e.size, false));
     }
   // Runs of bytes no row explains, where they are not 0.
-  for (std::size_t i = 0; i < covered.size();) {
-    if (covered[i]) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    bool zero = true;
-    for (; end < covered.size() && !covered[end]; ++end)
-      if (rec[end] != 0) zero = false;
-    if (!zero) fields.push_back(RawField(offset_key(i), rec, i, end - i));
-    i = end;
-  }
+  raw_runs(covered, rec, fields);
   return fields;
 }
 
@@ -491,9 +493,15 @@ Field ListField(const std::string& key, const ListKind& list, const std::uint8_t
     f.text = count ? std::to_string(count) + " entries, no table" : "none";
     return f;
   }
-  f.text = std::to_string(count) + (count == 1 ? " entry" : " entries");
-  if (!longest.is_null()) f.text += ", longest " + std::to_string(longest.get<int>()) + ",";
-  f.text += " at " + Hex32(f.ref);
+  f.text = std::to_string(count);
+  f.text += count == 1 ? " entry" : " entries";
+  if (!longest.is_null()) {
+    f.text += ", longest ";
+    f.text += std::to_string(longest.get<int>());
+    f.text += ',';
+  }
+  f.text += " at ";
+  f.text += Hex32(f.ref);
   Reference r;
   r.address = f.ref;
   r.kind = BlockKind::ListTable;
@@ -541,18 +549,7 @@ std::vector<Field> ListEntryFields(const ListLayout& layout, const std::uint8_t*
     }
   }
   // Bytes of an entry that no field fills are 0.
-  for (std::size_t i = 0; i < covered.size();) {
-    if (covered[i]) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    bool zero = true;
-    for (; end < covered.size() && !covered[end]; ++end)
-      if (entry[end] != 0) zero = false;
-    if (!zero) fields.push_back(RawField(offset_key(i), entry, i, end - i));
-    i = end;
-  }
+  raw_runs(covered, entry, fields);
   return fields;
 }
 
