@@ -84,6 +84,28 @@ const FormatVar16 FORMAT_VAR16_TAB[FORMAT_VAR16_COUNT] = {
     {"fx09.1", 57, 1410065407, -999999999},
 };
 
+namespace {
+
+template <std::size_t N>
+const char* word_of(int code, const OpcjaSlowo (&words)[N]) {
+  for (const OpcjaSlowo& w : words)
+    if (w.code == code) return w.word;
+  return nullptr;
+}
+
+}  // namespace
+
+const char* OPT_Slowo(Slownik set, int code) {
+  switch (set) {
+    case Slownik::FormatDanych: return word_of(code, SLOWA_FORMAT_DANYCH);
+    case Slownik::Magistrala: return word_of(code, SLOWA_MAGISTRALA);
+    case Slownik::Akcja: return word_of(code, SLOWA_AKCJA);
+    case Slownik::Wyrownanie: return word_of(code, SLOWA_WYROWNANIE);
+    case Slownik::Modbus: return word_of(code, SLOWA_MODBUS);
+  }
+  return nullptr;
+}
+
 int GetFormatDanych(char* line, const char* key, std::uint8_t* code) {
   // The data format belongs to the controller file and reports in its form,
   // without the object name.

@@ -26,6 +26,11 @@ int GetFormatDanychModbus(char* line, const char* key, std::uint16_t* code);  //
 int GetFormatVar16(char* line, const char* key, std::uint8_t* code, std::int16_t* minimum,
                    std::int16_t* maximum);
 
+// The word of a stored code, for reading an image back; nullptr when the
+// set has no word with that code.
+enum class Slownik { FormatDanych, Magistrala, Akcja, Wyrownanie, Modbus };
+const char* OPT_Slowo(Slownik set, int code);
+
 // One word of the display format table.
 struct FormatVar16 {
   const char* word;

@@ -1,6 +1,7 @@
 #include "source/projekt.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "base/report.h"
 #include "base/linereader.h"
@@ -38,6 +39,10 @@ std::uint16_t count(std::int16_t value, int limit, const char* message) {
 }
 
 }  // namespace
+
+std::uint16_t PROJEKT_Predkosc(std::uint16_t code) {
+  return code < std::size(PROJEKT_PREDKOSCI) ? PROJEKT_PREDKOSCI[code] : 0;
+}
 
 bool OPIS_Otworz(LineReader& file, const char* name, Opis kind) {
   KOMPIL_NrLiniPliku = 0;

@@ -83,6 +83,9 @@ class LineReader;
 enum class Opis { Projekt, Sterownik };
 bool OPIS_Otworz(LineReader& file, const char* name, Opis kind);
 
+// The serial speed of a COM_V= code, 0 for a code that has none.
+std::uint16_t PROJEKT_Predkosc(std::uint16_t code);
+
 // Reads the project file into MyProjekt; 1 when read, 0 on failure.
 int ReadProjektFile(const char* name);
 

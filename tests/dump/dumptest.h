@@ -1,0 +1,94 @@
+// Helpers of the vxc-dump tests: compiling a project with the vxc binary,
+// running vxc-dump on it, and writing BMP pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testutil.h"
+
+namespace vxctest {
+
+using Json = nlohmann::ordered_json;
+
+struct DumpResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string quote_arg(const std::string& a) {
+  std::string q = "'";
+  for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs vxc-dump in `dir` with `args`.
+inline DumpResult run_dump(const fs::path& dir, const std::vector<std::string>& args) {
+  DumpResult r;
+  const fs::path out = dir / ".dump.out", err = dir / ".dump.err";
+  std::string cmd = "cd " + quote_arg(dir.string()) + " && " + quote_arg(VXC_DUMP_BINARY);
+  for (const std::string& a : args) cmd += " " + quote_arg(a);
+  cmd += " </dev/null >" + quote_arg(out.string()) + " 2>" + quote_arg(err.string());
+  const int st = std::system(cmd.c_str());
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.out = read_file(out);
+  r.err = read_file(err);
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+// The JSON document of vxc-dump for `dir` (and `args`); a failed run fails
+// the test.
+inline Json dump_json(const fs::path& dir, std::vector<std::string> args = {}) {
+  args.push_back("--json");
+  const DumpResult r = run_dump(dir, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  if (r.status != 0) return Json::object();
+  return Json::parse(r.out);
+}
+
+// Compiles the project in `dir`; a failed compile fails the test.
+inline bool compile(const fs::path& dir) {
+  const RunResult r = run_vxc(dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  return r.status == 0;
+}
+
+// A 24-bit BMP with a 40-byte header, pixels from `px(x, y)` as blue, green,
+// red with y counted from the top.
+using Pixel = std::function<std::uint32_t(int x, int y)>;
+inline void write_bmp(const fs::path& file, int w, int h, const Pixel& px) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  std::string b(54 + static_cast<std::size_t>(row) * h, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(w));
+  put32(22, static_cast<std::uint32_t>(h));
+  b[26] = 1;
+  b[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t c = px(x, y);
+      const std::size_t at = 54 + static_cast<std::size_t>(h - 1 - y) * row + x * 3;
+      b[at] = static_cast<char>(c & 0xFF);
+      b[at + 1] = static_cast<char>(c >> 8 & 0xFF);
+      b[at + 2] = static_cast<char>(c >> 16 & 0xFF);
+    }
+  write_file(file, b);
+}
+
+}  // namespace vxctest

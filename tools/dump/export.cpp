@@ -1,0 +1,94 @@
+#include "dump/export.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+namespace dump {
+
+namespace {
+
+constexpr std::uint32_t kRecordBytes = 16;
+constexpr std::uint32_t kPage = 0x10000;  // reach of a record's 16-bit address
+
+void record(std::ostream& out, std::uint8_t type, std::uint16_t address, const std::uint8_t* data, std::uint32_t n) {
+  char text[16];
+  unsigned sum = n + (address >> 8) + (address & 0xFF) + type;
+  std::snprintf(text, sizeof text, ":%02X%04X%02X", static_cast<unsigned>(n), address, type);
+  out << text;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    std::snprintf(text, sizeof text, "%02X", data[i]);
+    out << text;
+    sum += data[i];
+  }
+  std::snprintf(text, sizeof text, "%02X\n", (0x100 - sum % 0x100) % 0x100);
+  out << text;
+}
+
+// A name inside a C comment: "*", "/", "\", "?" and every character outside
+// printable ASCII as \xNN, so the comment can neither end early nor hide a
+// trigraph or a line splice.
+std::string comment_text(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c > 0x7E || c == '*' || c == '/' || c == '\\' || c == '?') {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02X", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void WriteIntelHex(std::ostream& out, const Image& img, std::uint32_t size) {
+  const std::uint8_t* bytes = img.at(0, size, "the image");
+  for (std::uint32_t at = 0; at < size;) {
+    if (at % kPage == 0) {
+      const std::uint8_t page[2] = {static_cast<std::uint8_t>(at >> 24), static_cast<std::uint8_t>(at >> 16)};
+      record(out, 0x04, 0, page, 2);
+    }
+    const std::uint32_t n = std::min(kRecordBytes, size - at);
+    record(out, 0x00, static_cast<std::uint16_t>(at % kPage), bytes + at, n);
+    at += n;
+  }
+  record(out, 0x01, 0, nullptr, 0);
+}
+
+std::string MacroName(const std::string& block) {
+  std::string out = "EXT_";
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(block[i]);
+    if (c == '-' && i + 1 < block.size() && block[i + 1] == '>') {
+      out += '_';
+      ++i;
+    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
+      out += static_cast<char>(c);
+    } else {
+      out += '_';
+    }
+  }
+  return out;
+}
+
+void WriteCHeader(std::ostream& out, const Names& names) {
+  out << "/* Flash addresses of the blocks of a vxc image, from adresy.h.\n"
+         "   Written by vxc-dump: each block name is made a C macro name; the name\n"
+         "   as vxc wrote it follows in a comment. */\n"
+         "#ifndef VXC_ADRESY_H\n"
+         "#define VXC_ADRESY_H\n\n";
+  std::set<std::string> taken;
+  for (const NameLine& l : names.lines) {
+    if (l.repeat) continue;
+    const std::string base = MacroName(l.name);
+    std::string macro = base;
+    for (int n = 2; !taken.insert(macro).second; ++n) macro = base + "_" + std::to_string(n);
+    out << "#define " << macro << " " << Hex32(l.address) << " /* " << comment_text(l.name) << " */\n";
+  }
+  out << "\n#endif /* VXC_ADRESY_H */\n";
+}
+
+}  // namespace dump
