@@ -221,7 +221,6 @@ void Screen::check() {
   if (blocks == 0) out_.error(file_, static_cast<int>(lines.size()), "no-blocks", "the screen has no object blocks");
 }
 
-
 void Screen::block(const std::vector<std::string>& lines, std::size_t header, std::size_t end, bool closed) {
   const std::string& head = lines[header];
   const int head_nr = static_cast<int>(header) + 1;
@@ -375,7 +374,6 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
   }
   edges(*t, name, s);
 }
-
 
 void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s) {
   const Place at{out_, file_, nr, key_name(key)};
