@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* kZlySter = "%s - niepoprawne numer sterownika %d ?   0 < STER < %d\n";
 
-int wymagane(const ObiektDef& def, std::uint8_t kod) {
-  return def.wymagane_trybu ? def.wymagane_trybu(kod) : def.wymagane;
-}
-
 int tekst(Obiekt& o, char* line, const Param& p) {
   return GetString(line, p.key, static_cast<char*>(o.pole(p)), static_cast<std::int16_t>(p.arg));
 }
@@ -135,9 +131,19 @@ int SCHEME_Czytaj(const char* name, const ObiektDef& def, std::uint8_t kod) {
   });
   if (r.koniec == Poz::Odrzuc) return 0;
   if (def.koniec) def.koniec(o);
-  if (KOMPIL_NrLiniPlikuObiektu > wymagane(def, kod)) return 1;
+  if (KOMPIL_NrLiniPlikuObiektu > SCHEME_Wymagane(def, kod)) return 1;
   RAPORT_Error("%s - brak parametrow w pliku %s\n", KOMPIL_ObiektName, KOMPIL_ObiektName);
   return 0;
+}
+
+int SCHEME_Wymagane(const ObiektDef& def, std::uint8_t kod) {
+  return def.wymagane_trybu ? def.wymagane_trybu(kod) : def.wymagane;
+}
+
+const char* SCHEME_Klucz(const ObiektDef& def, int row, std::uint8_t kod) {
+  const char* key = def.params[row].key;
+  if (!key && def.klucz_trybu) key = def.klucz_trybu(kod);
+  return key;
 }
 
 void SCHEME_Zapisz(const Obiekt& o, const Param& p, std::int16_t value) {

@@ -101,6 +101,11 @@ constexpr ObiektDef SCHEME_Def(Rec& rekord, const Param (&params)[N], int wymaga
           wymagane_trybu, warunek, wlasny_postep, koniec, klucz_trybu};
 }
 
+// The number of the last required line of the type with code `kod`, and the
+// key of parameter row `row` (the mode's key where the row leaves it open).
+int SCHEME_Wymagane(const ObiektDef& def, std::uint8_t kod);
+const char* SCHEME_Klucz(const ObiektDef& def, int row, std::uint8_t kod);
+
 // Reads the block of object `name` into the record of `def`, whose head gets
 // the type code `kod`; 1 when every required line was accepted before the
 // block ended, 0 when the object is rejected.

@@ -273,16 +273,12 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
     f.notes.push_back("the compiler compiles no further object of this screen");
     return;
   }
-  if (!t->def) {
-    out_.error(file_, typ_nr, "type", "object type " + type + " is not supported by this version of vxc");
-    return;
-  }
   const ObiektDef& def = *t->def;
-  const int required = def.wymagane_trybu ? def.wymagane_trybu(t->kod) : def.wymagane;
+  const int required = SCHEME_Wymagane(def, t->kod);
   std::vector<std::string> keys;
   for (int j = 0; j < def.liczba; ++j)
-    keys.push_back(def.params[j].key ? def.params[j].key
-                                     : def.klucz_trybu ? def.klucz_trybu(t->kod) : "");
+    if (const char* k = SCHEME_Klucz(def, j, t->kod)) keys.push_back(k);
+    else keys.emplace_back();
   const std::string tname = t->nazwa;
   const auto position = [&](std::size_t j) { return "parameter " + std::to_string(j + 1) + " of " + tname; };
   std::string order;
