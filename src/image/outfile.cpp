@@ -79,6 +79,8 @@ bool OutFile::commit() {
   if (std::fclose(file_) != 0) fail(errno);
   file_ = nullptr;
   if (!error_ && !direct_) {
+    // The older file goes first (see the header).
+    OUT_Usun(target_);
     errno = 0;
     if (std::rename(temp_, target_) != 0) fail(errno);
   }

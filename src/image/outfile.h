@@ -6,7 +6,10 @@
 // "<name>.tmp" in the same folder (beside the file that a symbolic link
 // points at, so the link stays), and commit() renames that into place after
 // the last byte has been written: a failed or interrupted run never leaves a
-// half-written file under the real name. An output that is no plain file (a
+// half-written file under the real name. The older file of that name is
+// removed just before the rename: a rename over it would make the file system
+// write the new file out to the disk at once (and the next compile, which
+// replaces it, wait for that), where a build output may stay in the cache. An output that is no plain file (a
 // device, a pipe) is written in place. Every write and the close are
 // checked: the first failure is kept, later writes are dropped, and commit()
 // then removes the temporary file and returns false.
