@@ -3,41 +3,86 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <string>
+#include <unordered_map>
 
 LineReader odczyt;
 void (*LINE_Obserwator)(const char* path) = nullptr;
 
-bool LineReader::open(const char* path) {
+namespace {
+
+// Kept files: whole files of at most one chunk, together at most kKeptMax
+// bytes; a file that does not fit is read from the disk each time.
+constexpr std::size_t kKeptMax = 1 << 20;
+
+struct Zachowane {
+  bool on = false;
+  std::size_t bytes = 0;
+  std::unordered_map<std::string, std::string> texts;
+};
+Zachowane zachowane;
+
+}  // namespace
+
+void LINE_Zachowuj(bool on) {
+  zachowane.texts.clear();
+  zachowane.bytes = 0;
+  zachowane.on = on;
+}
+
+void LINE_Reset() { LINE_Zachowuj(false); }
+
+bool LineReader::open(const char* path, bool keep) {
   close();
+  want_ = sizeof chunk_;
+  keep = keep && zachowane.on;
+  if (keep) {
+    const auto it = zachowane.texts.find(path);
+    if (it != zachowane.texts.end()) {
+      if (LINE_Obserwator) LINE_Obserwator(path);
+      kept_ = true;
+      len_ = it->second.size();
+      std::memcpy(chunk_, it->second.data(), len_);
+      return true;
+    }
+  }
   // A folder opens like a file but cannot be read: it is no input file.
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return false;
   if (LINE_Obserwator) LINE_Obserwator(path);
   file_ = std::fopen(path, "rb");
+  if (!file_) return false;
   // The chunk is the buffer: reads and seeks go straight to the file.
-  if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
-  failed_ = false;
-  base_ = 0;
-  pos_ = len_ = 0;
-  want_ = sizeof chunk_;
-  return file_ != nullptr;
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  if (keep && zachowane.bytes < kKeptMax) {
+    // A file that ends within its first chunk is kept whole; the read goes
+    // on from the chunk as for any file.
+    fill();
+    if (len_ < sizeof chunk_ && !std::ferror(file_) && zachowane.bytes + len_ <= kKeptMax) {
+      zachowane.texts.emplace(path, std::string(chunk_, len_));
+      zachowane.bytes += len_;
+    }
+  }
+  return true;
 }
 
 void LineReader::close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  kept_ = false;
   failed_ = false;
   base_ = 0;
   pos_ = len_ = 0;
 }
 
 bool LineReader::seek(std::uint64_t offset) {
-  if (!file_) return false;
+  if (!is_open()) return false;
   failed_ = false;
   if (offset >= base_ && offset <= base_ + len_) {
     pos_ = static_cast<std::size_t>(offset - base_);
     return true;
   }
+  if (kept_) return false;  // past the end of a kept file
   base_ = offset;
   pos_ = len_ = 0;
   want_ = 8192;
@@ -45,6 +90,7 @@ bool LineReader::seek(std::uint64_t offset) {
 }
 
 bool LineReader::fill() {
+  if (!file_) return false;  // a kept file lies whole in the chunk
   base_ += len_;
   pos_ = 0;
   len_ = std::fread(chunk_, 1, want_, file_);
@@ -53,7 +99,7 @@ bool LineReader::fill() {
 }
 
 bool LineReader::read(char* buf) {
-  if (!file_ || failed_) return false;
+  if (!is_open() || failed_) return false;
   // One character more than a line may hold, for the CR of a CR LF end.
   std::size_t n = 0;
   bool any = false;

@@ -21,9 +21,12 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
   ~LineReader() { close(); }
 
-  bool open(const char* path);  // closes any file opened before
+  // Closes any file opened before. With `keep`, a small file is kept in
+  // memory while keeping is on (LINE_Zachowuj), and later opens of the same
+  // name read it from there: for files that a pass reads again and again.
+  bool open(const char* path, bool keep = false);
   void close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return file_ != nullptr || kept_; }
 
   // Reads the next line into buf (LINE_BUF bytes). False at the end of the
   // file or after a line that is too long; every later read fails too.
@@ -41,6 +44,7 @@ class LineReader {
   bool fill();
 
   std::FILE* file_ = nullptr;
+  bool kept_ = false;  // the chunk holds a kept file, whole
   bool failed_ = false;
   std::uint64_t base_ = 0;  // file position of chunk_[0]
   std::size_t pos_ = 0;
@@ -48,6 +52,13 @@ class LineReader {
   std::size_t want_ = sizeof chunk_;  // bytes the next fill asks for
   char chunk_[1 << 16];
 };
+
+// Turns keeping files in memory on or off; either way the texts kept so far
+// are forgotten. A pass turns it on at its start: within one pass a file
+// reads the same every time.
+void LINE_Zachowuj(bool on);
+// Keeping off, nothing kept.
+void LINE_Reset();
 
 // Told the name of every text file a reader opens or tries to open; nullptr
 // by default. The project checker learns from it which files a project uses.

@@ -105,9 +105,11 @@ void table_dump() {
 
 void KOMPIL_Pass(char pass) {
   PREKOMPIL_KonwertOpen(pass ? HEX_FILE : PRE_FILE, pass);
-  // Every pass starts from an empty poll plan and reads the register list anew.
+  // Every pass starts from an empty poll plan and reads the register list and
+  // the list files anew.
   COM_Init();
   ADRMDB_NowyPrzebieg();
+  LINE_Zachowuj(true);
   if (!ReadProjektFile(PROJEKT_FILE)) {
     KOMPIL_Error = 1;
     PREKOMPIL_KonwertClose();
@@ -178,6 +180,7 @@ int KOMPIL_Main() {
 
 void KOMPIL_ResetAll() {
   RAPORT_Reset();
+  LINE_Reset();
   PREKOMPIL_Reset();
   OPT_Reset();
   FLASH_Reset();

@@ -258,7 +258,7 @@ int czytaj(const RodzajListy& r, char* line, const char* key, LCDKIT_INFO_LIST* 
   if (!name) return 1;
   char plik[kNazwa];
   std::snprintf(plik, sizeof plik, "%s.txt", name);
-  if (!plikListy.open(plik)) {
+  if (!plikListy.open(plik, true)) {  // a list file is often named by several objects
     RAPORT_Error("nie udalo sie otworzyc pliku %s\n", plik);
     return 1;
   }

@@ -1,5 +1,5 @@
 // The line reader of the project text files: line length limit, line ends,
-// the last line and NUL bytes.
+// the last line, NUL bytes and files kept in memory for a pass.
 #include "base/linereader.h"
 
 #include <string>
@@ -108,6 +108,79 @@ TEST_F(LineReaderTest, SeekBackToALineStart) {
     EXPECT_EQ(std::string(buf), "LINE" + std::to_string(i));
     ASSERT_TRUE(reader.read(buf) || i == 19999);
   }
+}
+
+// Every line that `reader` gives for `path`, opened for keeping.
+Strings read_kept(LineReader& reader, const char* path) {
+  Strings lines;
+  if (!reader.open(path, true)) return {"(not opened)"};
+  char buf[LINE_BUF];
+  while (reader.read(buf)) lines.emplace_back(buf);
+  return lines;
+}
+
+// While keeping is on, a small file opened for keeping reads as it was at
+// its first opening; without keeping, without `keep` or after keeping is
+// turned on anew, it is read from the disk. Only files shorter than the
+// reader's 64 KiB chunk are kept.
+TEST_F(LineReaderTest, KeptFilesReadAsAtTheirFirstOpening) {
+  LineReader reader;
+  static int opened = 0;  // every opening is told, kept or not
+  LINE_Obserwator = [](const char*) { ++opened; };
+
+  vxctest::write_file("a.txt", "A=1\r\nB=2");
+  EXPECT_EQ(read_kept(reader, "a.txt"), (Strings{"A=1", "B=2"}));
+  vxctest::write_file("a.txt", "A=3\n");
+  EXPECT_EQ(read_kept(reader, "a.txt"), Strings{"A=3"});  // keeping is off
+
+  LINE_Zachowuj(true);
+  EXPECT_EQ(read_kept(reader, "a.txt"), Strings{"A=3"});
+  vxctest::write_file("a.txt", "A=4\n");
+  EXPECT_EQ(read_kept(reader, "a.txt"), Strings{"A=3"});
+  EXPECT_EQ(read_kept(reader, "a.txt"), Strings{"A=3"});
+  ASSERT_TRUE(reader.open("a.txt"));  // not for keeping: from the disk
+  char buf[LINE_BUF];
+  ASSERT_TRUE(reader.read(buf));
+  EXPECT_STREQ(buf, "A=4");
+
+  // Both sides of the chunk size: lines of at most 1023 characters.
+  std::string small, large;
+  for (int i = 0; small.size() + 10 <= 65535; ++i) small += "L" + std::to_string(i) + "\n";
+  small.resize(65535, 'z');  // the last line without a line feed
+  large = small + "\n";
+  ASSERT_EQ(small.size(), 65535u);
+  ASSERT_EQ(large.size(), 65536u);
+  vxctest::write_file("small.txt", small);
+  vxctest::write_file("large.txt", large);
+  const Strings small_lines = read_kept(reader, "small.txt");
+  const Strings large_lines = read_kept(reader, "large.txt");
+  vxctest::write_file("small.txt", "S=1\n");
+  vxctest::write_file("large.txt", "L=1\n");
+  EXPECT_EQ(read_kept(reader, "small.txt"), small_lines);
+  EXPECT_EQ(read_kept(reader, "large.txt"), Strings{"L=1"});
+
+  // A missing file or a folder is not kept as anything.
+  EXPECT_EQ(read_kept(reader, "brak.txt"), Strings{"(not opened)"});
+  vxctest::write_file("brak.txt", "C=1\n");
+  EXPECT_EQ(read_kept(reader, "brak.txt"), Strings{"C=1"});
+  std::filesystem::create_directory("folder.txt");
+  EXPECT_EQ(read_kept(reader, "folder.txt"), Strings{"(not opened)"});
+
+  // Seeking within a kept file; past its end there is nothing.
+  ASSERT_TRUE(reader.open("a.txt", true));
+  ASSERT_TRUE(reader.read(buf));
+  EXPECT_FALSE(reader.read(buf));
+  EXPECT_EQ(reader.tell(), 4u);
+  ASSERT_TRUE(reader.seek(0));
+  ASSERT_TRUE(reader.read(buf));
+  EXPECT_STREQ(buf, "A=3");
+  EXPECT_FALSE(reader.seek(5));
+
+  LINE_Zachowuj(true);  // a new pass reads the disk again
+  EXPECT_EQ(read_kept(reader, "a.txt"), Strings{"A=4"});
+  EXPECT_EQ(read_kept(reader, "small.txt"), Strings{"S=1"});
+  EXPECT_EQ(opened, 15);  // all but the folder
+  LINE_Obserwator = nullptr;
 }
 
 }  // namespace
