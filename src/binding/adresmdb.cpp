@@ -37,20 +37,22 @@ enum class Lista : std::uint8_t { Nieczytana, BrakPliku, Wczytana };
 // A name may stand anywhere in a line, so an exact-name table cannot answer
 // a lookup. Lines are grouped into blocks of about kBlok bytes (more in a
 // list so long that the filter would grow beyond kBlokiMax blocks), and a
-// filter remembers which blocks hold which three-character pieces: bit b of
-// row r is set when block b holds a piece whose hash is r. A line can contain
-// the name only if its block holds every piece of the name, so a lookup ANDs
-// the name's rows and reads again only the blocks left, in file order; the
-// first line found is the one a search of the whole file finds. A name
-// shorter than a piece is searched for line by line. A found name costs the
+// filter remembers which blocks hold which pieces of three and of four
+// characters: bit b of row r is set when block b holds a piece whose hash is
+// r. A line can contain the name only if its block holds every piece of the
+// name, so a lookup ANDs the name's rows and reads again only the blocks left,
+// in file order; the first line found is the one a search of the whole file
+// finds. The pieces of four tell apart blocks of names that share most of
+// their pieces of three (numbered names among numbered lines). A name shorter
+// than three characters is searched for line by line. A found name costs the
 // reading of its block up to its line, so blocks are kept small.
 //
 // A pass that finds the list as the pass before found it (same fingerprint of
 // its text) keeps the filter and the outcomes.
 constexpr std::uint64_t kBlok = 1024;      // bytes a block of lines at least holds
 constexpr std::uint64_t kBlokiMax = 8192;  // blocks of a long list at most: the filter's size
-constexpr int kKawalek = 3;                // characters of a piece
-constexpr int kWierszeBity = 11;
+constexpr int kKawalek = 3;                // characters of a short piece; a long one has four
+constexpr int kWierszeBity = 12;
 constexpr std::size_t kWiersze = std::size_t{1} << kWierszeBity;  // rows of the filter
 
 struct Blok {
@@ -69,12 +71,21 @@ std::unordered_map<std::string, Wynik> wyniki;    // outcomes, by name
 bool zbudowany = false;                           // blocks, filter and outcomes are of
 std::uint64_t odcisk = 0;                         // the list with this fingerprint
 
-std::uint32_t rzad(std::uint32_t piece) { return (piece * 0x9E3779B1u) >> (32 - kWierszeBity); }
+// Rows of the pieces of three and of four characters, as little-endian
+// numbers of their bytes; two hashes, so that the two kinds fall apart.
+std::uint32_t rzad3(std::uint32_t piece) { return (piece * 0x9E3779B1u) >> (32 - kWierszeBity); }
+std::uint32_t rzad4(std::uint32_t piece) { return (piece * 0x85EBCA77u) >> (32 - kWierszeBity); }
 
-std::uint32_t kawalek(const char* p) {
-  return rzad(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8 |
-              static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16);
+std::uint32_t cztery(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
+std::uint32_t kawalek3(const char* p) {
+  return rzad3(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16);
+}
+std::uint32_t kawalek4(const char* p) { return rzad4(cztery(p)); }
 
 std::uint64_t slowo(const char* p) {
   std::uint64_t w;
@@ -82,15 +93,22 @@ std::uint64_t slowo(const char* p) {
   return w;
 }
 
-// Sets the bit of every piece of a line in the piece's row of `grupa`; six
-// pieces come from each eight bytes read.
+// Sets the bit of every piece of a line in the piece's row of `grupa`; five
+// pieces of each kind come from each eight bytes read.
 void zaznacz(const char* p, const char* end, std::uint64_t bit) {
   static_assert(kKawalek == 3);
-  for (; end - p >= 8; p += 6) {
+  for (; end - p >= 8; p += 5) {
     const std::uint64_t w = slowo(p);
-    for (int k = 0; k < 6; ++k) grupa[rzad(static_cast<std::uint32_t>(w >> (8 * k)) & 0xFFFFFF)] |= bit;
+    for (int k = 0; k < 5; ++k) {
+      const auto v = static_cast<std::uint32_t>(w >> (8 * k));
+      grupa[rzad3(v & 0xFFFFFF)] |= bit;
+      grupa[rzad4(v)] |= bit;
+    }
   }
-  for (; end - p >= kKawalek; ++p) grupa[kawalek(p)] |= bit;
+  for (; end - p >= kKawalek; ++p) {
+    grupa[kawalek3(p)] |= bit;
+    if (end - p > kKawalek) grupa[kawalek4(p)] |= bit;
+  }
 }
 
 std::uint64_t odcisk_linii(std::uint64_t h, const char* p, const char* end) {
@@ -213,9 +231,11 @@ Wynik szukaj(const char* name) {
     szukaj_w_blokach(0, ile, name, w);
     return w;
   }
-  std::uint32_t rzedy[LINE_BUF];
+  // The long pieces first: they leave fewer blocks.
+  std::uint32_t rzedy[2 * LINE_BUF];
   std::size_t k = 0;
-  for (std::size_t i = 0; i + kKawalek <= n && k < LINE_BUF; ++i) rzedy[k++] = kawalek(name + i);
+  for (std::size_t i = 0; i + kKawalek + 1 <= n && k < LINE_BUF; ++i) rzedy[k++] = kawalek4(name + i);
+  for (std::size_t i = 0; i + kKawalek <= n && k < 2 * LINE_BUF; ++i) rzedy[k++] = kawalek3(name + i);
   for (std::size_t s = 0; s * 64 < ile; ++s) {
     std::uint64_t bity = ~std::uint64_t{0};
     for (std::size_t i = 0; i < k && bity; ++i) bity &= filtr[rzedy[i] * slowa + s];
