@@ -3,8 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,23 +86,46 @@ class TempDirTest : public ::testing::Test {
   std::FILE* console_ = nullptr;
 };
 
-// Result of running the vxc binary in a folder.
+// Quotes one word for the shell.
+inline std::string quote_arg(const std::string& a) {
+  std::string q = "'";
+  for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// What a run of a built program printed, and its exit status.
 struct RunResult {
   int status = -1;
   std::string out;
+  std::string err;
 };
 
-// Runs the built compiler in `dir` with no standard input.
-inline RunResult run_vxc(const fs::path& dir) {
+// Runs `binary` in `dir` with `args` (shell words, quoted by the caller) and
+// the standard input redirection `input`; with `merge_err` its standard
+// error goes with the standard output, in the order printed. The output is
+// caught outside `dir`; a run is stopped after 60 s.
+inline RunResult run_program(const fs::path& dir, const std::string& binary, const std::string& args = "",
+                             const std::string& input = "</dev/null", bool merge_err = false) {
+  static int runs = 0;
+  const std::string stem = "vxctest." + std::to_string(::getpid()) + "." + std::to_string(++runs);
+  const fs::path out = fs::temp_directory_path() / (stem + ".out");
+  const fs::path err = fs::temp_directory_path() / (stem + ".err");
+  const std::string cmd = "cd " + quote_arg(dir.string()) + " && timeout 60 " + quote_arg(binary) + " " + args + " " +
+                          input + " >" + quote_arg(out.string()) +
+                          (merge_err ? " 2>&1" : " 2>" + quote_arg(err.string()));
+  const int st = std::system(cmd.c_str());
   RunResult r;
-  fs::path out = dir / ".console.txt";
-  std::string cmd = "cd '" + dir.string() + "' && '" VXC_BINARY "' </dev/null >'" + out.string() + "' 2>&1";
-  int st = std::system(cmd.c_str());
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   r.out = read_file(out);
+  if (!merge_err) r.err = read_file(err);
   fs::remove(out);
+  fs::remove(err);
   return r;
 }
+
+// Runs the built compiler in `dir` with no standard input; its console,
+// standard error included, in `out`.
+inline RunResult run_vxc(const fs::path& dir) { return run_program(dir, VXC_BINARY, "", "</dev/null", true); }
 
 // Copies the fixture project `name` from tests/fixtures into `dir`.
 inline void copy_fixture(const std::string& name, const fs::path& dir) {

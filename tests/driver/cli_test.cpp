@@ -56,25 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"two_dirs", {"a", "b"}, A::Blad, false, ""}),
     [](const auto& i) { return std::string(i.param.label); });
 
-struct Wynik {
-  int status = -1;
-  std::string out, err;
-};
+using Wynik = vxctest::RunResult;
 
 // Runs vxc with `args` in `cwd`, standard input at its end (or `stdin_redirect`).
 Wynik run(const fs::path& cwd, const std::string& args, const std::string& stdin_redirect = "</dev/null") {
-  const fs::path out = fs::temp_directory_path() / ("vxccli." + std::to_string(::getpid()) + ".out");
-  const fs::path err = fs::temp_directory_path() / ("vxccli." + std::to_string(::getpid()) + ".err");
-  const std::string cmd = "cd '" + cwd.string() + "' && timeout 60 '" VXC_BINARY "' " + args + " " + stdin_redirect + " >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-  const int st = std::system(cmd.c_str());
-  Wynik r;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = read_file(out);
-  r.err = read_file(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
+  return vxctest::run_program(cwd, VXC_BINARY, args, stdin_redirect);
 }
 
 std::set<std::string> listing(const fs::path& dir) {

@@ -17,32 +17,13 @@ namespace vxctest {
 
 using Json = nlohmann::ordered_json;
 
-struct DumpResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-inline std::string quote_arg(const std::string& a) {
-  std::string q = "'";
-  for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using DumpResult = RunResult;
 
 // Runs vxc-dump in `dir` with `args`.
 inline DumpResult run_dump(const fs::path& dir, const std::vector<std::string>& args) {
-  DumpResult r;
-  const fs::path out = dir / ".dump.out", err = dir / ".dump.err";
-  std::string cmd = "cd " + quote_arg(dir.string()) + " && " + quote_arg(VXC_DUMP_BINARY);
-  for (const std::string& a : args) cmd += " " + quote_arg(a);
-  cmd += " </dev/null >" + quote_arg(out.string()) + " 2>" + quote_arg(err.string());
-  const int st = std::system(cmd.c_str());
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = read_file(out);
-  r.err = read_file(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
+  std::string words;
+  for (const std::string& a : args) words += " " + quote_arg(a);
+  return run_program(dir, VXC_DUMP_BINARY, words);
 }
 
 // The JSON document of vxc-dump for `dir` (and `args`); a failed run fails

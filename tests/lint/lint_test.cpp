@@ -23,26 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using vxctest::read_file;
 
-struct Lint {
-  int status = -1;
-  std::string out, err;
-};
+using Lint = vxctest::RunResult;
 
 // Runs vxc-lint with `args` in `cwd`.
-Lint lint(const fs::path& cwd, const std::string& args = "") {
-  const fs::path out = fs::temp_directory_path() / ("vxclint." + std::to_string(::getpid()) + ".out");
-  const fs::path err = fs::temp_directory_path() / ("vxclint." + std::to_string(::getpid()) + ".err");
-  const std::string cmd = "cd '" + cwd.string() + "' && timeout 60 '" VXC_LINT_BINARY "' " + args + " </dev/null >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-  const int st = std::system(cmd.c_str());
-  Lint r;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = read_file(out);
-  r.err = read_file(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
-}
+Lint lint(const fs::path& cwd, const std::string& args = "") { return vxctest::run_program(cwd, VXC_LINT_BINARY, args); }
 
 // The base project with the files of one case laid over it.
 void lay_out(const std::string& mistake, const fs::path& dir) {
