@@ -54,7 +54,7 @@ bool LineReader::open(const char* path, bool keep) {
   if (!file_) return false;
   // The chunk is the buffer: reads and seeks go straight to the file.
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  if (keep && zachowane.bytes < kKeptMax) {
+  if (keep) {
     // A file that ends within its first chunk is kept whole; the read goes
     // on from the chunk as for any file.
     fill();
