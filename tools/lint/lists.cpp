@@ -345,11 +345,7 @@ std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int li
         if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0) names.push_back(n);
       }
       std::sort(names.begin(), names.end());
-      std::string hint;
-      for (const std::string& n : names)
-        if (LINT_SameLoosely(n, list)) hint = n;
-      if (hint.empty()) hint = LINT_Nearest(list, names);
-      if (!hint.empty()) e.notes.push_back("did you mean '" + hint + "'?");
+      LINT_DidYouMean(e, list, names);
       e.notes.push_back("the object shows an empty list");
     }
     done.push_back({kind, most, w, h, here, std::nullopt});

@@ -40,13 +40,7 @@ void LINT_CheckPicture(Findings& out, const std::string& file, int line, const s
       for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (ext == ".bmp") bmps.push_back(n);
     }
-    for (const std::string& n : bmps)
-      if (LINT_SameLoosely(n, name)) {
-        f.notes.push_back("did you mean '" + n + "'? file names are case-sensitive");
-        return;
-      }
-    const std::string near = LINT_Nearest(name, bmps);
-    if (!near.empty()) f.notes.push_back("did you mean '" + near + "'?");
+    LINT_DidYouMean(f, name, bmps, "file names are case-sensitive");
     return;
   }
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

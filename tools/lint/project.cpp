@@ -142,13 +142,7 @@ Lookup LINT_Register(Findings& out, const std::string& file, int line, const std
   }
   if (first == list.lines.size()) {
     Finding& f = out.error(file, line, "register", label + " '" + name + "' is not in " + REJESTRY_FILE);
-    for (const std::string& n : names)
-      if (LINT_SameLoosely(name, n)) {
-        f.notes.push_back("did you mean '" + n + "'? names are compared exactly, letter case and blanks included");
-        return r;
-      }
-    const std::string near = LINT_Nearest(name, names);
-    if (!near.empty()) f.notes.push_back("did you mean '" + near + "'?");
+    LINT_DidYouMean(f, name, names, "names are compared exactly, letter case and blanks included");
     return r;
   }
   const std::string& entry = list.lines[first];

@@ -265,11 +265,7 @@ void Screen::block(const std::vector<std::string>& lines, std::size_t header, st
     Finding& f = out_.error(file_, typ_nr, "type", "unknown object type " + LINT_Quote(type));
     std::vector<std::string> names;
     for (const TypObiektu& r : TYPY_OBIEKTOW) names.push_back(r.nazwa);
-    std::string hint;
-    for (const std::string& n : names)
-      if (LINT_SameLoosely(type, n)) hint = n;
-    if (hint.empty()) hint = LINT_Nearest(type, names);
-    if (!hint.empty()) f.notes.push_back("did you mean '" + hint + "'?");
+    LINT_DidYouMean(f, type, names);
     f.notes.push_back("the compiler compiles no further object of this screen");
     return;
   }

@@ -153,13 +153,7 @@ int LINT_Word(const Place& at, const std::string& value, const std::vector<std::
                    ? at.out.error(at.file, at.line, "word", "")
                    : at.out.warning(at.file, at.line, "word", "");
   f.message = at.label() + " " + LINT_Quote(value) + " is not one of " + list;
-  for (const std::string& w : words)
-    if (LINT_SameLoosely(value, w)) {
-      f.notes.push_back("did you mean '" + w + "'? values are compared exactly, letter case and blanks included");
-      return -1;
-    }
-  const std::string near = LINT_Nearest(value, words);
-  if (!near.empty()) f.notes.push_back("did you mean '" + near + "'?");
+  LINT_DidYouMean(f, value, words, "values are compared exactly, letter case and blanks included");
   return -1;
 }
 
@@ -192,6 +186,17 @@ std::string LINT_Nearest(const std::string& word, const std::vector<std::string>
 }
 
 bool LINT_SameLoosely(const std::string& a, const std::string& b) { return a != b && squeeze(a) == squeeze(b); }
+
+void LINT_DidYouMean(Finding& f, const std::string& word, const std::vector<std::string>& names,
+                     const std::string& why) {
+  for (const std::string& n : names)
+    if (LINT_SameLoosely(word, n)) {
+      f.notes.push_back("did you mean '" + n + "'?" + (why.empty() ? "" : " " + why));
+      return;
+    }
+  const std::string near = LINT_Nearest(word, names);
+  if (!near.empty()) f.notes.push_back("did you mean '" + near + "'?");
+}
 
 std::string LINT_LeadingKey(const std::string& line) {
   std::size_t i = 0;

@@ -48,6 +48,12 @@ int LINT_Distance(const std::string& a, const std::string& b);
 std::string LINT_Nearest(const std::string& word, const std::vector<std::string>& candidates);
 // True when the two differ only in letter case and blanks.
 bool LINT_SameLoosely(const std::string& a, const std::string& b);
+// Adds the note "did you mean '<name>'?" to a finding about `word`, which is
+// none of `names`: the first name that differs from it only in letter case
+// or blanks (with `why` after the question), or else the nearest name; no
+// note when no name is near.
+void LINT_DidYouMean(Finding& f, const std::string& word, const std::vector<std::string>& names,
+                     const std::string& why = "");
 
 // The key a line starts with ("POSX=" of "POSX=240"), or empty.
 std::string LINT_LeadingKey(const std::string& line);
