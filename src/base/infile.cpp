@@ -1,0 +1,113 @@
+#include "base/infile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+InBlad reason(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return InBlad::NieMa;
+    case EACCES:
+    case EPERM:
+      return InBlad::Dostep;
+    default:
+      return InBlad::Inny;
+  }
+}
+
+}  // namespace
+
+std::FILE* IN_Otworz(const char* path, InBlad* why) {
+  InBlad dummy;
+  if (!why) why = &dummy;
+  *why = InBlad::Brak;
+  // O_NONBLOCK: a FIFO opens at once even with no writer, and is then
+  // refused below like every other file that is not a regular one.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *why = reason(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    *why = InBlad::Inny;
+    errno = err;
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    *why = InBlad::NieZwykly;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    *why = InBlad::Inny;
+    errno = err;
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int err = errno;
+    ::close(fd);
+    *why = InBlad::Inny;
+    errno = err;
+  }
+  return f;
+}
+
+bool IN_Wczytaj(const char* path, std::size_t max, std::string& out, bool* cut, InBlad* why) {
+  out.clear();
+  if (cut) *cut = false;
+  std::FILE* f = IN_Otworz(path, why);
+  if (!f) return false;
+  char buf[1 << 16];
+  bool ok = true;
+  for (;;) {
+    // One byte more than there is room for tells a longer file from one of
+    // exactly `max` bytes.
+    const std::size_t room = max - out.size();
+    const std::size_t want = room < sizeof buf ? room + 1 : sizeof buf;
+    const std::size_t n = std::fread(buf, 1, want, f);
+    if (n == 0) break;
+    if (n > room) {
+      out.append(buf, room);
+      if (cut) *cut = true;
+      break;
+    }
+    out.append(buf, n);
+  }
+  if (std::ferror(f)) {
+    ok = false;
+    if (why) *why = InBlad::Inny;
+  }
+  std::fclose(f);
+  return ok;
+}
+
+const char* IN_Opis(InBlad why, int err) {
+  switch (why) {
+    case InBlad::Brak:
+      return "ok";
+    case InBlad::NieMa:
+      return "no such file";
+    case InBlad::Dostep:
+      return "not readable";
+    case InBlad::NieZwykly:
+      return "not a regular file";
+    case InBlad::Inny:
+      break;
+  }
+  return std::strerror(err);
+}
