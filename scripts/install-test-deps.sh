@@ -2,17 +2,20 @@
 # Installs, on a Debian machine, what building and testing vxc needs and the
 # machine lacks: a C++ compiler, CMake, make, GoogleTest, ImageMagick (the
 # picture tests make and read BMP files with it) and nlohmann-json (vxc-lint);
-# with --fuzz also clang and its libFuzzer runtime. Does nothing when all is there. Uses apt-get as root
+# with --fuzz also clang and its libFuzzer runtime; with --demo only what the
+# three programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
 # or through sudo without a password; otherwise names the missing packages
 # and fails. Never reads standard input.
 set -euo pipefail
 exec </dev/null
 
 fuzz=0
+demo=0
 for arg in "$@"; do
   case "$arg" in
     --fuzz) fuzz=1 ;;
-    *) echo "usage: $0 [--fuzz]" >&2; exit 2 ;;
+    --demo) demo=1 ;;
+    *) echo "usage: $0 [--fuzz | --demo]" >&2; exit 2 ;;
   esac
 done
 
@@ -22,8 +25,10 @@ need=()
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v make >/dev/null 2>&1 || need+=(make)
-if [ ! -f /usr/include/gtest/gtest.h ] || ! have_lib "libgtest.a"; then need+=(libgtest-dev); fi
-if ! /usr/bin/convert -version 2>/dev/null | grep -q "ImageMagick"; then need+=(imagemagick); fi
+if [ "$demo" = 0 ]; then
+  if [ ! -f /usr/include/gtest/gtest.h ] || ! have_lib "libgtest.a"; then need+=(libgtest-dev); fi
+  if ! /usr/bin/convert -version 2>/dev/null | grep -q "ImageMagick"; then need+=(imagemagick); fi
+fi
 # The checker vxc-lint (and its tests) read and write JSON with nlohmann-json.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 if [ "$fuzz" = 1 ]; then

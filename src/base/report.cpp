@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
+#include <algorithm>
 
 char RAPORT_ERROR_TAB[RAPORT_MAX][RAPORT_SLOT];
 char RAPORT_WARNING_TAB[RAPORT_MAX][RAPORT_SLOT];
@@ -120,21 +122,67 @@ void KOMPIL_SetObiektName(const char* name) {
   KOMPIL_ObiektName[sizeof KOMPIL_ObiektName - 1] = '\0';
 }
 
+namespace {
+
+// Quiet mode: the line being written, held until its end decides.
+struct Cisza {
+  bool on = false;
+  bool przepusc = false;
+  std::string line;
+} cisza;
+
+bool wazna(const std::string& line) {
+  return cisza.przepusc || line.find("ERROR") != std::string::npos || line.find("WARNING") != std::string::npos;
+}
+
+void cichy_zapis(const char* text, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    cisza.line += text[i];
+    if (text[i] != '\n') continue;
+    if (wazna(cisza.line)) std::fwrite(cisza.line.data(), 1, cisza.line.size(), CON_Sink);
+    cisza.line.clear();
+  }
+}
+
+}  // namespace
+
 void CON_Printf(const char* fmt, ...) {
   std::va_list ap;
   va_start(ap, fmt);
-  std::vfprintf(CON_Sink, fmt, ap);
+  if (!cisza.on) {
+    std::vfprintf(CON_Sink, fmt, ap);
+  } else {
+    char text[2048];
+    const int n = std::vsnprintf(text, sizeof text, fmt, ap);
+    if (n > 0) cichy_zapis(text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
+  }
   va_end(ap);
 }
 
-void CON_Puts(const char* text) { std::fputs(text, CON_Sink); }
+void CON_Puts(const char* text) {
+  if (cisza.on)
+    cichy_zapis(text, std::strlen(text));
+  else
+    std::fputs(text, CON_Sink);
+}
 
 void CON_Line(const char* text) {
-  std::fputs(text, CON_Sink);
-  std::fputc('\n', CON_Sink);
+  CON_Puts(text);
+  CON_Puts("\n");
 }
 
 void CON_Flush() { std::fflush(CON_Sink); }
+
+void CON_Cicho(bool on) {
+  if (!on && cisza.on && !cisza.line.empty() && wazna(cisza.line)) {
+    std::fwrite(cisza.line.data(), 1, cisza.line.size(), CON_Sink);
+    std::fputc('\n', CON_Sink);
+  }
+  cisza = Cisza{};
+  cisza.on = on;
+}
+
+void CON_Przepusc(bool on) { cisza.przepusc = on; }
 
 void RAPORT_Reset() {
   std::memset(RAPORT_ERROR_TAB, 0, sizeof RAPORT_ERROR_TAB);

@@ -79,5 +79,13 @@ void CON_Puts(const char* text);  // no newline added
 void CON_Line(const char* text);  // text and a newline
 void CON_Flush();
 
+// Quiet console (vxc --quiet). While it is on, only whole lines that carry an
+// "ERROR" or a "WARNING" reach the sink, and whatever the driver lets through
+// (the result, the messages and the memory report); progress lines are
+// dropped. Turning it off writes out a pending line that qualifies. Off by
+// default: then every text goes to the sink at once, as always.
+void CON_Cicho(bool on);
+void CON_Przepusc(bool on);
+
 // Empties the tables and sets every counter, flag and name to its start value.
 void RAPORT_Reset();

@@ -4,16 +4,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/report.h"
 #include "driver/driver.h"
 
 const char* const CLI_UZYCIE =
-    "Usage: vxc [--batch] [DIR]\n"
+    "Usage: vxc [--batch] [--quiet] [DIR]\n"
     "       vxc --help | --version\n"
     "\n"
     "Compiles the panel project in DIR (default: the current folder) into\n"
     "projekt.hex, adresy.h and kavon.bin, written in DIR.\n"
     "\n"
     "  --batch     do not wait for ENTER at the end (scripts, CI, terminals)\n"
+    "  --quiet     print only the result, the messages and the memory report\n"
+    "              (and any line with an ERROR or a WARNING); implies --batch\n"
     "  --help      print this text and exit; no file is read or written\n"
     "  --version   print the version and exit\n"
     "  --          end of options: the next argument is DIR even if it starts with '-'\n"
@@ -35,6 +38,9 @@ VxcKomenda CLI_Czytaj(int argc, const char* const* argv) {
     } else if (opcje && a == "--version") {
       if (k.akcja == VxcKomenda::Akcja::Kompiluj) k.akcja = VxcKomenda::Akcja::Wersja;
     } else if (opcje && a == "--batch") {
+      k.wsadowo = true;
+    } else if (opcje && (a == "--quiet" || a == "-q")) {
+      k.cicho = true;
       k.wsadowo = true;
     } else if (opcje && a.size() > 1 && a[0] == '-') {
       k.akcja = VxcKomenda::Akcja::Blad;
@@ -82,5 +88,9 @@ int CLI_Main(int argc, const char* const* argv) {
   }
   KOMPIL_Wsadowo = k.wsadowo;
   KOMPIL_ResetAll();
-  return KOMPIL_Main();
+  CON_Cicho(k.cicho);
+  const int status = KOMPIL_Main();
+  CON_Cicho(false);
+  CON_Flush();
+  return status;
 }

@@ -9,6 +9,7 @@ struct VxcKomenda {
   enum class Akcja { Kompiluj, Pomoc, Wersja, Blad };
   Akcja akcja = Akcja::Kompiluj;
   bool wsadowo = false;   // --batch: no ENTER prompts
+  bool cicho = false;     // --quiet: only the result, the messages and the memory report
   std::string katalog;    // DIR, empty for the current folder
   std::string blad;       // what is wrong with the command line
 };

@@ -159,11 +159,17 @@ int KOMPIL_Main() {
   // An image or address file that could not be written fails the compile
   // like an error in the project; its message was printed when it closed.
   bool failed = KOMPIL_Error != 0 || RAPORT_LicznikError != 0 || PREKOMPIL_BladZapisu != 0;
+  // The verdict, the messages and the memory report are what a quiet run
+  // shows besides lines that carry an error or a warning.
   if (failed) {
+    CON_Przepusc(true);
     failure_report();
+    CON_Przepusc(false);
   } else {
+    CON_Przepusc(true);
     success_report();
     memory_report();
+    CON_Przepusc(false);
     keep_old_bin();
     // The converter prints its own message; without the flash image the
     // run has not done its work.

@@ -190,7 +190,11 @@ int SCHEME_Ster(Obiekt& o, char* line, const Param& p, const char* message) {
 int SCHEME_Warunek(Obiekt& o, char* line, const Param& p, const char* flaga, bool* odczytany) {
   Warunek w;
   std::memcpy(&w, o.pole(p), sizeof w);
-  std::int16_t controller = 0, address = 0, value = 0;
+  // The address starts as "no condition": in the layout pass a register
+  // name missing from the list is accepted unreported and leaves the address
+  // as it was, and must then mean no condition, as it does in the emission
+  // pass, not address 0 (which the area check would refuse silently).
+  std::int16_t controller = 0, address = static_cast<std::int16_t>(BRAK_WARUNKU), value = 0;
   std::uint8_t comparison = 0;
   int result = 1;
   const bool jest = GetEnable2(line, p.key, &controller, &address, &value, &comparison) != 0;
