@@ -734,13 +734,18 @@ class Project {
       } else {
         a.dadr = pick(3) * 1000 + pick(500);
         a.fadr = a.dadr + a.dsize + range(1, 500);
+        // Areas that touch or overlap: the register area is cut to end
+        // where the flags begin, with a warning.
+        if (a.dsize > 1 && chance(15)) a.fadr = a.dadr + a.dsize - pick(std::min(a.dsize - 1, 20));
       }
+      const int written = a.dsize;
+      if (a.dadr < a.fadr && a.dadr + a.dsize >= a.fadr) a.dsize = a.fadr - a.dadr;
       window(a);
       const bool lan = chance(40);
       std::string s;
       add(s, "SL_ADR=%d\nSL_DFORMAT=%s\nSL_DADR=%d\nSL_DSIZE=%d\nSL_FADR=%d\nSL_FSIZE=%d\nADR_STATUS=%d\nMAG=%s\n"
              "TOUT=%d\n",
-          range(1, 247), chance(50) ? "u2" : "zm", a.dadr, a.dsize, a.fadr, a.fsize, a.reg0 + pick(a.regs),
+          range(1, 247), chance(50) ? "u2" : "zm", a.dadr, written, a.fadr, a.fsize, a.reg0 + pick(a.regs),
           lan ? "lan" : "com", range(50, 10000));
       if (lan) add(s, "IP=192.168.%d.%d\n", pick(256), range(1, 254));
       file("ster" + std::to_string(c) + ".txt", s);
