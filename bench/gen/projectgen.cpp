@@ -831,6 +831,7 @@ class Project {
     for (int i = 0; i < n; ++i) {
       Picture p{(chance(50) ? "p" : "obraz_") + std::to_string(i), range(1, 40), range(1, 30)};
       if (chance(15)) p.w = p.h = 1;
+      if (chance(4)) (chance(50) ? p.w : p.h) = 0;  // a BMP file without pixels: a block of 0 bytes
       write_text(dir_, p.name + ".bmp", bmp_bytes(p.w, p.h, static_cast<std::uint32_t>(i), chance(50)));
       pictures_.push_back(p);
     }
@@ -838,7 +839,7 @@ class Project {
   const Picture& picture() { return pictures_[static_cast<std::size_t>(pick(static_cast<int>(pictures_.size())))]; }
   // The size an object shows a picture at: mostly the picture's own.
   std::pair<int, int> size_of(const Picture& p) {
-    if (chance(85)) return {p.w, p.h};
+    if (chance(85) && p.w > 0 && p.h > 0) return {p.w, p.h};
     return {range(1, 48), range(1, 40)};
   }
 

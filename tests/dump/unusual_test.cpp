@@ -1,8 +1,8 @@
 // Images that are legal but unusual decode, with the blocks where the
 // compiler put them: a list table of no entries sharing its address with
 // the record after it, a password picture carried over from the layout pass
-// that lies further on than its record, and pictures of a list file that
-// is stored in another list kind's form. Addresses are worked out by hand
+// that lies further on than its record, pictures of a list file that is
+// stored in another list kind's form, and pictures of no pixels. Addresses are worked out by hand
 // from the block sizes, each padded to 16 bytes.
 #include <gtest/gtest.h>
 
@@ -135,6 +135,37 @@ TEST_F(DumpUnusual, PicturesOfAListStoredInAnotherKindAreNamedNotRefused) {
     EXPECT_TRUE(b->contains("note")) << name;
   }
   EXPECT_EQ(block(d, "record", 0x1140) ? (*block(d, "record", 0x1140))["name"] : Json(), "E0L15->Bx");
+}
+
+// A BMP file of width 0 gives blocks of no bytes: z.bmp shares 0x10B0 with
+// the bitmap's record (28); p.ico (1 x 1, 1 byte) lies at 0x10D0, z.ico at
+// 0x10E0 with the icon list's table (2 x 12) after it; the list's record
+// (36) at 0x1100, the poll list (6) at 0x1130, the image ends at 0x1140.
+TEST_F(DumpUnusual, PicturesWithoutPixelsShareTheAddressOfTheirUsersNextBlock) {
+  project(1, 1);
+  picture("p", 1, 1);
+  picture("z", 0, 3);
+  vxctest::write_file(dir_ / "ik.txt", "0;1,2,3;p\n1;4,5,6;z\n");
+  vxctest::write_file(dir_ / "ekran0.txt",
+                      "<Bm>\nTYP=BMP\nX=0\nY=0\nW=2\nH=2\nROWNAJ=do lewej\nBMP=z\nSTER=0\n</>\n"
+                      "<Ik>\nTYP=LISTA_IKON\nX=0\nY=0\nW=1\nH=1\nROWNAJ=do lewej\nBLINK=1\nAKCJA=edit\nLISTA=ik\n"
+                      "STER=0\nADR=0\n</>\n");
+  const Json d = compile_and_dump(0x1140);
+  struct Want {
+    const char* kind;
+    unsigned address, padded;
+    const char* name;
+  };
+  for (const Want& w : {Want{"bitmap", 0x10B0, 0, "z.bmp"}, Want{"record", 0x10B0, 32, "E0L1->Bm"},
+                        Want{"icon", 0x10D0, 16, "p.ico"}, Want{"icon", 0x10E0, 0, "z.ico"},
+                        Want{"list_table", 0x10E0, 32, "ik.txt"}, Want{"record", 0x1100, 48, "E0L11->Ik"}}) {
+    const Json* b = block(d, w.kind, w.address);
+    ASSERT_TRUE(b) << w.name;
+    EXPECT_EQ((*b)["padded"], w.padded) << w.name;
+    EXPECT_EQ((*b)["name"], w.name);
+  }
+  ASSERT_EQ(d["lists"].size(), 1u);
+  EXPECT_EQ(d["lists"][0]["entries"].size(), 2u);
 }
 
 }  // namespace

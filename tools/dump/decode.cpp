@@ -275,9 +275,13 @@ void Decoder::reference(const Reference& r, const std::string& user, int screen)
     use();
     return;
   }
-  // A list table of no entries shares its address with the next block.
+  // A list table of no entries shares its address with the next block; a
+  // picture of no pixels (a BMP file of width or height 0) with the table
+  // of its own list.
   auto list = lists.find(r.address);
-  if (list != lists.end() && d.blocks[list->second].size > 0)
+  const auto& list_users = list != lists.end() ? d.blocks[list->second].users : std::vector<std::string>{};
+  if (list != lists.end() && d.blocks[list->second].size > 0 &&
+      std::find(list_users.begin(), list_users.end(), user) == list_users.end())
     bad("the " + std::string(BlockKindName(r.kind)) + " of " + user + " lies at " + Hex32(r.address) +
         ", where a list table lies");
   if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");
@@ -321,8 +325,12 @@ void Decoder::list_reference(const Reference& r, const std::string& user, int sc
     if (t.layout == &layout && r.entries > t.counted) t.counted = r.entries;
     return;
   }
-  if (pictures.count(r.address) && r.entries > 0)
-    bad("the list table of " + user + " lies at " + Hex32(r.address) + ", where a picture lies");
+  if (pictures.count(r.address) && r.entries > 0) {
+    // Only a picture of no pixels of this object's own list lies there.
+    const auto& users = d.blocks[pictures[r.address]].users;
+    if (std::find(users.begin(), users.end(), user) == users.end())
+      bad("the list table of " + user + " lies at " + Hex32(r.address) + ", where a picture lies");
+  }
   if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");
   img.at(r.address, r.entries * std::uint32_t{layout.entry_size}, "the list table of " + user);
   std::string name = "<list table at ";
@@ -458,6 +466,16 @@ void Decoder::layout() {
         next = b[j].address;
         break;
       }
+    // A picture of no pixels (from a BMP file of width or height 0) shares
+    // its address with what its user stores next: its record or its list's
+    // table.
+    for (const Block& x : b)
+      if (&x != &b[i] && x.address == b[i].address && x.sized && x.padded > 0 &&
+          (x.kind == BlockKind::Record || x.kind == BlockKind::ListTable) &&
+          std::any_of(x.users.begin(), x.users.end(), [&](const std::string& u) {
+            return std::find(b[i].users.begin(), b[i].users.end(), u) != b[i].users.end();
+          }))
+        next = b[i].address;
     // A block that no decoded record points at ends it too; "adresy.h"
     // knows where.
     if (names)
@@ -475,6 +493,10 @@ void Decoder::layout() {
     }
     b[i].sized = true;
   }
+  std::stable_sort(b.begin(), b.end(), [](const Block& x, const Block& y) {
+    if (x.address != y.address) return x.address < y.address;
+    return (x.padded == 0) > (y.padded == 0);  // blocks of 0 bytes first
+  });
   std::vector<Block> tiled;
   std::uint32_t cursor = 0;
   for (const Block& x : b) {
