@@ -106,6 +106,9 @@ TEST_F(DumpUnusual, CarriedOverPictureLiesAfterItsRecord) {
   EXPECT_EQ((*b)["height"], 1);
   EXPECT_FALSE(b->contains("note"));
   EXPECT_EQ((*b)["users"], Json({"E0L1->P1", "E0L10->P2"}));
+  const vxctest::DumpResult listing = vxctest::run_dump(dir_, {});
+  EXPECT_NE(listing.out.find("BMP_OFF           0x000010C0 b.bmp  (kept from an earlier object)\n"), std::string::npos)
+      << listing.out;
 }
 
 // st.txt is stored by the text list as 2 x 24 bytes at 0x10B0, its record

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "binding/com.h"
 #include "dump/fields.h"
 #include "image/flashimage.h"
 #include "objects/ekran.h"
+#include "objects/obrazy.h"
 #include "objects/typy.h"
 #include "source/options.h"
 #include "source/projekt.h"
@@ -23,11 +25,29 @@ constexpr std::uint32_t kProjekt = FLASH_START;    // the project record follows
 constexpr std::uint16_t kStala = 700;              // the project record's fixed value
 constexpr std::uint16_t kMaxRun = 29;              // addresses one poll command reads at most
 
+bool has_pictures(const ListLayout& layout) {
+  return std::any_of(layout.fields, layout.fields + layout.field_count,
+                     [](const ListEntryField& f) { return f.kind == Kind::Picture; });
+}
+
 std::string screen_table_name(int screen) { return "ekran" + std::to_string(screen) + ".txt"; }
 std::string poll_list_name(int screen) {
   char name[16];
   std::snprintf(name, sizeof name, "COM_E%02d", screen);
   return name;
+}
+
+// Whether an object of type `t` stores pictures: through a picture line or
+// a list line whose entries are pictures.
+bool stores_pictures(const TypObiektu& t) {
+  if (!t.def) return false;
+  for (int i = 0; i < t.def->liczba; ++i) {
+    const Param& p = t.def->params[i];
+    if (p.obsluga == &PAR_ObrazBMP || p.obsluga == &PAR_ObrazICON) return true;
+    const ListKind* list = p.key ? FindListKind(t.nazwa, p.key) : nullptr;
+    if (list && has_pictures(*list->layout)) return true;
+  }
+  return false;
 }
 
 // An object pointing at a picture, with the size it shows it at.
@@ -47,6 +67,28 @@ struct Decoder {
   std::map<std::uint32_t, std::size_t> tables;    // address -> index in d.lists
   std::map<std::uint32_t, std::vector<PictureUse>> picture_uses;  // address -> its users, in object order
   std::map<std::string, std::uint32_t> records;   // object -> its record's address
+  std::set<std::uint32_t> picture_records;        // records of objects that store pictures
+
+  // A picture of no pixels (from a BMP file of width or height 0) takes no
+  // bytes and shares its address with what is stored next: another picture,
+  // or the table or record of the object that stored it, which then stores
+  // pictures.
+  // Whether an entry of table number `table` points at a picture at `address`.
+  bool table_points_at(std::size_t table, std::uint32_t address) const {
+    for (const auto& entry : d.lists[table].entries)
+      for (const Field& f : entry)
+        if (f.kind == Kind::Picture && f.ref == address) return true;
+    return false;
+  }
+
+  bool may_follow_empty_picture(const Block& x) const {
+    if (x.kind == BlockKind::Record) return picture_records.count(x.address) > 0;
+    if (x.kind == BlockKind::ListTable) {
+      auto t = tables.find(x.address);
+      return t != tables.end() && has_pictures(*d.lists[t->second].layout);
+    }
+    return false;
+  }
 
   [[noreturn]] void bad(const std::string& what) const { throw BadInput(img.file + ": " + what); }
 
@@ -236,6 +278,7 @@ void Decoder::object(Screen& s, int k, const MyObiektRekord& entry, std::uint32_
   }
   o.name = "<screen " + std::to_string(s.index) + " object " + std::to_string(k) + ">";
   records[o.name] = o.address;
+  if (type && stores_pictures(*type)) picture_records.insert(o.address);
   Block* rec_block = nullptr;
   if (type && type->def) {
     o.size = type->def->rozmiar;
@@ -275,13 +318,11 @@ void Decoder::reference(const Reference& r, const std::string& user, int screen)
     use();
     return;
   }
-  // A list table of no entries shares its address with the next block; a
-  // picture of no pixels (a BMP file of width or height 0) with the table
-  // of its own list.
+  // A list table of no entries shares its address with the next block, a
+  // picture of no pixels with the table stored after it, which points at
+  // it.
   auto list = lists.find(r.address);
-  const auto& list_users = list != lists.end() ? d.blocks[list->second].users : std::vector<std::string>{};
-  if (list != lists.end() && d.blocks[list->second].size > 0 &&
-      std::find(list_users.begin(), list_users.end(), user) == list_users.end())
+  if (list != lists.end() && d.blocks[list->second].size > 0 && !table_points_at(tables[r.address], r.address))
     bad("the " + std::string(BlockKindName(r.kind)) + " of " + user + " lies at " + Hex32(r.address) +
         ", where a list table lies");
   if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");
@@ -325,11 +366,16 @@ void Decoder::list_reference(const Reference& r, const std::string& user, int sc
     if (t.layout == &layout && r.entries > t.counted) t.counted = r.entries;
     return;
   }
+  // Only a picture of no pixels that the table's own entries point at lies
+  // there too.
   if (pictures.count(r.address) && r.entries > 0) {
-    // Only a picture of no pixels of this object's own list lies there.
-    const auto& users = d.blocks[pictures[r.address]].users;
-    if (std::find(users.begin(), users.end(), user) == users.end())
-      bad("the list table of " + user + " lies at " + Hex32(r.address) + ", where a picture lies");
+    const std::uint8_t* bytes = img.at(r.address, r.entries * std::uint32_t{layout.entry_size}, "the list table of " + user);
+    bool own = false;
+    for (std::size_t i = 0; i < r.entries; ++i)
+      for (std::size_t k = 0; k < layout.field_count; ++k)
+        own |= layout.fields[k].kind == Kind::Picture &&
+               Le32(bytes + i * layout.entry_size + layout.fields[k].offset) == r.address;
+    if (!own) bad("the list table of " + user + " lies at " + Hex32(r.address) + ", where a picture lies");
   }
   if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");
   img.at(r.address, r.entries * std::uint32_t{layout.entry_size}, "the list table of " + user);
@@ -466,15 +512,10 @@ void Decoder::layout() {
         next = b[j].address;
         break;
       }
-    // A picture of no pixels (from a BMP file of width or height 0) shares
-    // its address with what its user stores next: its record or its list's
-    // table.
+    // A picture of no pixels shares its address with the block stored
+    // after it.
     for (const Block& x : b)
-      if (&x != &b[i] && x.address == b[i].address && x.sized && x.padded > 0 &&
-          (x.kind == BlockKind::Record || x.kind == BlockKind::ListTable) &&
-          std::any_of(x.users.begin(), x.users.end(), [&](const std::string& u) {
-            return std::find(b[i].users.begin(), b[i].users.end(), u) != b[i].users.end();
-          }))
+      if (&x != &b[i] && x.address == b[i].address && x.sized && x.padded > 0 && may_follow_empty_picture(x))
         next = b[i].address;
     // A block that no decoded record points at ends it too; "adresy.h"
     // knows where.
@@ -641,7 +682,12 @@ void Decoder::finish_fields() {
   };
   for (Screen& s : d.screens)
     for (Object& o : s.objects) {
-      for (Field& f : o.fields) name_field(f);
+      for (Field& f : o.fields) {
+        name_field(f);
+        // An object's own pictures come before its record: one after it is
+        // a pointer its line left to the previous object of the type.
+        if (f.kind == Kind::Picture && f.ref > o.address) f.text += "  (kept from an earlier object)";
+      }
       if (!o.decoded) {
         const Block* b = d.block_at(o.address, BlockKind::Record);
         if (b && b->size) {
@@ -678,7 +724,7 @@ std::size_t ListTable::objects() const {
 }
 
 Dump Decode(const Image& img, const Names* names) {
-  Decoder dec{img, names, {}, {}, {}, {}, {}, {}};
+  Decoder dec{img, names, {}, {}, {}, {}, {}, {}, {}};
   dec.d.image_file = img.file;
   dec.d.from = img.from;
   dec.d.names_file = names ? names->file : "";
