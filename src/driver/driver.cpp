@@ -44,14 +44,19 @@ void wait_enter(const char* prompt) {
   (void)std::getchar();
 }
 
+bool out_of_memory() { return PREKOMPIL_GlobalLicz > KOMPIL_PAMIEC - 1; }
+
 void failure_report() {
   OUT_Usun(HEX_FILE);
   OUT_Usun(PRE_FILE);
   CON_Printf(":(  Niepowodzenie kompilacji!\n\n");
   CON_Printf("WARNING=%d\n", RAPORT_LicznikWarning);
-  CON_Printf("ERROR=%d\n", RAPORT_LicznikError);
-  if (PREKOMPIL_GlobalLicz > KOMPIL_PAMIEC - 1)
-    CON_Line("! OUT OF MEMORY - przekroczony dopuszczlny rozmiar projektu");
+  // An image over the budget is an error of the project like any other:
+  // "ERROR=0" is what a successful compile prints, and scripts read it so.
+  int errors = RAPORT_LicznikError;
+  if (out_of_memory() && errors < RAPORT_MAX) ++errors;
+  CON_Printf("ERROR=%d\n", errors);
+  if (out_of_memory()) CON_Line("! OUT OF MEMORY - przekroczony dopuszczlny rozmiar projektu");
   CON_Line(LINE_DASHES);
   RAPORT_GetError();
   CON_Line(LINE_DASHES);
@@ -152,7 +157,7 @@ int KOMPIL_Main() {
   KOMPIL_Pass(1);
 
   CON_Printf("\n%s\n\n", LINE_STARS);
-  if (PREKOMPIL_GlobalLicz > KOMPIL_PAMIEC - 1) ++KOMPIL_Error;
+  if (out_of_memory()) ++KOMPIL_Error;
   banner_line();
   CON_Line(" ");
 
