@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "driver/folderlock.h"
 #include "binding/adresmdb.h"
 #include "binding/com.h"
 #include "base/report.h"
@@ -148,7 +149,23 @@ void KOMPIL_Pass(char pass) {
   PREKOMPIL_KonwertClose();
 }
 
+namespace {
+
+void say_waiting() {
+  std::fputs("vxc: another compile of this folder is running; waiting\n", stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 int KOMPIL_Main() {
+  // One compile of this folder at a time, from before the first output is
+  // made until the last one is in place; the ENTER prompts come after it.
+  FolderLock lock;
+  if (!lock.take(".", say_waiting)) {
+    std::fprintf(stderr, "vxc: cannot lock this folder against another compile (%s); compiling without the lock\n",
+                 std::strerror(errno));
+  }
   CON_Line(LINE_STARS);
   banner_line();
   CON_Line(LINE_STARS);
@@ -173,10 +190,12 @@ int KOMPIL_Main() {
     // The converter prints its own message; without the flash image the
     // run has not done its work.
     if (!HexToMyBIN()) failed = true;
+    lock.release();
     CON_Printf("\n%s\n\n", LINE_STARS);
     wait_enter("Wcisnij ENTER.");
     table_dump();
   }
+  lock.release();
   CON_Printf("%s\n\n", LINE_STARS);
   wait_enter("Wcisnij ENTER aby zakonczyc.");
   CON_Flush();
