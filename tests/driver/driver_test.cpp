@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "driver/picturesproject.h"
 #include "image/smallfs.h"
 #include "testutil.h"
 
@@ -312,6 +313,26 @@ TEST_F(DriverTest, AnOldImageThatCannotBeRenamedStays) {
   EXPECT_EQ(read_file("projekt.bin"), "stary obraz");
   EXPECT_EQ(read_file("projekt_bin.old/plik"), "x");
   EXPECT_EQ(read_bytes("kavon.bin").size(), 256u);
+}
+
+// A flash image written into a pipe whose reader goes away after a byte: a
+// failed write like any other (not the end of the run by a signal), and the
+// pipe stays.
+TEST_F(DriverTest, APipeWhoseReaderLeavesIsAFailedWrite) {
+  vxctest::write_pictures_project({{480, 320}});  // kavon.bin far larger than a pipe holds
+  ASSERT_EQ(::mkfifo("kavon.bin", 0600), 0);
+  vxctest::RunResult r;
+  // The reader must be there when the image is opened; started well before.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    r = vxctest::run_program(dir_, "sh", "-c " + vxctest::quote_arg("head -c 1 kavon.bin >/dev/null & sleep 0.3; " +
+                                                                   vxctest::quote_arg(VXC_BINARY) + " --batch"));
+    if (r.out.find("Nie moge otworzy") == std::string::npos) break;
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Konwersja HexToBin...\nERROR - blad zapisu pliku kavon.bin: Broken pipe"), std::string::npos)
+      << r.out.substr(r.out.size() > 1000 ? r.out.size() - 1000 : 0);
+  EXPECT_TRUE(fs::is_fifo("kavon.bin"));
+  EXPECT_TRUE(fs::exists("projekt.hex"));
 }
 
 // A file system that fills up while the compiler writes (a small tmpfs; run
