@@ -47,7 +47,31 @@ std::uint64_t run_key() {
   return key;
 }
 
+// The temporary files being written, for OUT_UsunTymczasowe: a signal
+// handler may read them at any moment, so an entry is set only once its
+// name is complete and cleared before the name changes.
+constexpr int kLive = 8;
+const char* volatile live[kLive] = {};
+
+void live_add(const char* temp) {
+  for (auto& slot : live)
+    if (!slot) {
+      slot = temp;
+      return;
+    }
+}
+
+void live_drop(const char* temp) {
+  for (auto& slot : live)
+    if (slot == temp) slot = nullptr;
+}
+
 }  // namespace
+
+void OUT_UsunTymczasowe() {
+  for (const char* temp : live)
+    if (temp) ::unlink(temp);
+}
 
 bool OUT_NazwaTymczasowa(char* out, std::size_t size, const char* target, unsigned n) {
   const auto digits = static_cast<unsigned>(mix(run_key() + n) & 0xFFFFFFFFu);
@@ -99,6 +123,8 @@ bool OutFile::create(const char* path) {
     fail(errno ? errno : EIO);
     ::close(fd);
     if (!direct_) ::unlink(temp_);
+    live_drop(temp_);
+    temp_[0] = '\0';
     direct_ = false;
     return false;
   }
@@ -145,7 +171,10 @@ int OutFile::open_temp() {
     }
     errno = 0;
     const int fd = ::open(temp_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      live_add(temp_);
+      return fd;
+    }
     if (errno != EEXIST) break;
   }
   const int err = errno;
@@ -177,6 +206,7 @@ bool OutFile::commit() {
   }
   // Only this run's own temporary file is ever removed.
   if (error_ && !direct_) ::unlink(temp_);
+  live_drop(temp_);
   temp_[0] = '\0';
   return error_ == 0;
 }
@@ -187,6 +217,7 @@ void OutFile::discard() {
   file_ = nullptr;
   used_ = 0;
   if (!direct_) ::unlink(temp_);
+  live_drop(temp_);
   temp_[0] = '\0';
 }
 

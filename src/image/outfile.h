@@ -99,6 +99,10 @@ void OUT_BladZapisu(const OutFile& f);
 // run, so that two runs try different names. False when it does not fit.
 bool OUT_NazwaTymczasowa(char* out, std::size_t size, const char* target, unsigned n);
 
+// Removes the temporary files of every output not yet committed. Safe in a
+// signal handler: a run ended by a signal leaves none of its own behind.
+void OUT_UsunTymczasowe();
+
 // Removes an output of an earlier pass or run: a plain file or a link (the
 // link itself). A folder, pipe or device of that name is the user's, never
 // an output, and stays.

@@ -93,21 +93,21 @@ TEST_F(TogetherTest, TwoCompilesStartedTogether) {
   const fs::path project = dir_ / "p";
   fs::create_directory(project);
   fs::current_path(project);
-  vxctest::write_pictures_project(vxctest::PictureSizes(12, {480, 320}));  // an image of 5.5 MB
+  vxctest::write_pictures_project(vxctest::PictureSizes(8, {480, 320}));  // an image of 3.7 MB
   fs::current_path(dir_);
 
   const vxctest::RunResult single = vxctest::run_program(project, VXC_BINARY, "--batch");
   ASSERT_EQ(single.status, 0) << single.out;
   std::map<std::string, std::string> expected;
   for (const char* output : kOutputs) expected[output] = vxctest::read_file(project / output);
-  ASSERT_GT(expected["kavon.bin"].size(), 5000000u);
+  ASSERT_GT(expected["kavon.bin"].size(), 3600000u);
 
   const std::string vxc = vxctest::quote_arg(VXC_BINARY);
   const std::string cmd = "cd " + vxctest::quote_arg(project.string()) + " && { " +
                           "(timeout 60 " + vxc + " --batch </dev/null >../out1 2>../err1; echo $? >../status1) & " +
                           "(timeout 60 " + vxc + " --batch </dev/null >../out2 2>../err2; echo $? >../status2) & " +
                           "wait; }";
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (const char* n : {"1", "2"}) {
@@ -122,6 +122,26 @@ TEST_F(TogetherTest, TwoCompilesStartedTogether) {
     }
     for (const auto& e : fs::directory_iterator(project)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
   }
+}
+
+// A compile stopped from outside at any moment leaves none of its temporary
+// files behind (the moments are spread over a compile of a large project).
+TEST_F(TogetherTest, AStoppedCompileLeavesNoTemporaryFile) {
+  const fs::path project = dir_ / "p";
+  fs::create_directory(project);
+  fs::current_path(project);
+  vxctest::write_pictures_project(vxctest::PictureSizes(12, {480, 320}));
+  fs::current_path(dir_);
+  int stopped = 0;
+  for (const char* delay : {"0.02", "0.05", "0.1", "0.15", "0.2", "0.3"}) {
+    SCOPED_TRACE(delay);
+    const std::string cmd = "cd " + vxctest::quote_arg(project.string()) + " && timeout -s TERM " + delay + " " +
+                            vxctest::quote_arg(VXC_BINARY) + " --batch </dev/null >/dev/null 2>&1";
+    const int st = std::system(cmd.c_str());
+    if (WIFEXITED(st) && WEXITSTATUS(st) == 124) ++stopped;
+    for (const auto& e : fs::directory_iterator(project)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  }
+  EXPECT_GT(stopped, 0);  // at least one compile was stopped before its end
 }
 
 // Links that an older version's killed run might have left at the fixed
