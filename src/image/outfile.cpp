@@ -199,6 +199,9 @@ bool OutFile::commit() {
   if (std::fclose(file_) != 0) fail(errno);
   file_ = nullptr;
   if (!error_ && !direct_) {
+    // Complete now: a run stopped from here on leaves it rather than nothing
+    // at all once the older file has gone.
+    live_drop(temp_);
     // The older file goes first (see the header).
     OUT_Usun(target_);
     errno = 0;
