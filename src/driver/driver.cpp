@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "driver/folderlock.h"
 #include "binding/adresmdb.h"
 #include "binding/com.h"
 #include "base/report.h"
@@ -44,14 +45,19 @@ void wait_enter(const char* prompt) {
   (void)std::getchar();
 }
 
+bool out_of_memory() { return PREKOMPIL_GlobalLicz > KOMPIL_PAMIEC - 1; }
+
 void failure_report() {
   OUT_Usun(HEX_FILE);
   OUT_Usun(PRE_FILE);
   CON_Printf(":(  Niepowodzenie kompilacji!\n\n");
   CON_Printf("WARNING=%d\n", RAPORT_LicznikWarning);
-  CON_Printf("ERROR=%d\n", RAPORT_LicznikError);
-  if (PREKOMPIL_GlobalLicz > KOMPIL_PAMIEC - 1)
-    CON_Line("! OUT OF MEMORY - przekroczony dopuszczlny rozmiar projektu");
+  // An image over the budget is an error of the project like any other:
+  // "ERROR=0" is what a successful compile prints, and scripts read it so.
+  int errors = RAPORT_LicznikError;
+  if (out_of_memory() && errors < RAPORT_MAX) ++errors;
+  CON_Printf("ERROR=%d\n", errors);
+  if (out_of_memory()) CON_Line("! OUT OF MEMORY - przekroczony dopuszczlny rozmiar projektu");
   CON_Line(LINE_DASHES);
   RAPORT_GetError();
   CON_Line(LINE_DASHES);
@@ -143,7 +149,23 @@ void KOMPIL_Pass(char pass) {
   PREKOMPIL_KonwertClose();
 }
 
+namespace {
+
+void say_waiting() {
+  std::fputs("vxc: another compile of this folder is running; waiting\n", stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 int KOMPIL_Main() {
+  // One compile of this folder at a time, from before the first output is
+  // made until the last one is in place; the ENTER prompts come after it.
+  FolderLock lock;
+  if (!lock.take(".", say_waiting)) {
+    std::fprintf(stderr, "vxc: cannot lock this folder against another compile (%s); compiling without the lock\n",
+                 std::strerror(errno));
+  }
   CON_Line(LINE_STARS);
   banner_line();
   CON_Line(LINE_STARS);
@@ -152,7 +174,7 @@ int KOMPIL_Main() {
   KOMPIL_Pass(1);
 
   CON_Printf("\n%s\n\n", LINE_STARS);
-  if (PREKOMPIL_GlobalLicz > KOMPIL_PAMIEC - 1) ++KOMPIL_Error;
+  if (out_of_memory()) ++KOMPIL_Error;
   banner_line();
   CON_Line(" ");
 
@@ -174,10 +196,12 @@ int KOMPIL_Main() {
     // The converter prints its own message; without the flash image the
     // run has not done its work.
     if (!HexToMyBIN()) failed = true;
+    lock.release();
     CON_Printf("\n%s\n\n", LINE_STARS);
     wait_enter("Wcisnij ENTER.");
     table_dump();
   }
+  lock.release();
   CON_Printf("%s\n\n", LINE_STARS);
   wait_enter("Wcisnij ENTER aby zakonczyc.");
   CON_Flush();

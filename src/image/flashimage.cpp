@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/infile.h"
 #include "base/report.h"
 #include "image/outfile.h"
 
@@ -165,7 +166,9 @@ int HexToMyBIN() {
     CON_Printf("\nERROR - Nie moge otworzyć pliku %s", FLASH_FILE);
     return 0;
   }
-  std::FILE* hex = std::fopen(HEX_FILE, "rb");
+  // Only the regular file the writer left is read; anything else in its
+  // place (a folder, a pipe, a device) cannot be opened as the image.
+  std::FILE* hex = IN_Otworz(HEX_FILE);
   if (!hex) {
     CON_Printf("\nERROR - Nie moge otworzyć pliku %s", HEX_FILE);
     return przerwij();

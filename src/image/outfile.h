@@ -2,17 +2,26 @@
 // when it is complete.
 //
 // Callers append text and bytes to a 128 KiB buffer that goes to the
-// operating system only when it is full. The bytes are written to
-// "<name>.tmp" in the same folder (beside the file that a symbolic link
-// points at, so the link stays), and commit() renames that into place after
-// the last byte has been written: a failed or interrupted run never leaves a
-// half-written file under the real name. The older file of that name is
-// removed just before the rename: a rename over it would make the file system
-// write the new file out to the disk at once (and the next compile, which
-// replaces it, wait for that), where a build output may stay in the cache. An output that is no plain file (a
-// device, a pipe) is written in place. Every write and the close are
-// checked: the first failure is kept, later writes are dropped, and commit()
-// then removes the temporary file and returns false.
+// operating system only when it is full. The bytes are written to a
+// temporary file of this run's own beside the target,
+// "<name>.<8 hex digits>.tmp" (beside the file that a symbolic link points
+// at, so the link stays), and commit() renames that into place after the
+// last byte has been written: a failed or interrupted run never leaves a
+// half-written file under the real name. The temporary file is created
+// exclusively and never through a link, so a name that another run or a link
+// holds is never written into or removed; a leftover ".tmp" of a killed run
+// is never used. The older file of that name is removed just before the
+// rename: a rename over it would make the file system write the new file out
+// to the disk at once (and the next compile, which replaces it, wait for
+// that), where a build output may stay in the cache. One compile of a folder
+// at a time (see driver/folderlock.h) keeps that short gap out of another
+// run's sight.
+//
+// An output that is no plain file (a device, a pipe) is written in place,
+// when it can be opened without waiting: a pipe that nobody reads fails at
+// once with ENXIO. Every write and the close are checked: the first failure
+// is kept, later writes are dropped, and commit() then removes the temporary
+// file and returns false.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +38,7 @@ class OutFile {
 
   // Starts the file anew (a file not committed before is dropped). False
   // when it cannot be created, error() then tells why; a folder of that name
-  // is such a case.
+  // is such a case, and so is a pipe without a reader.
   bool create(const char* path);
   // Writes out the buffer, closes and puts the file in place under its name.
   // False when any write, the close or the rename failed (or the file was
@@ -43,6 +52,9 @@ class OutFile {
   // failure (0 while everything has succeeded).
   const char* path() const { return path_; }
   int error() const { return error_; }
+  // The temporary file being written, empty when the output is written in
+  // place or nothing is open.
+  const char* temp_path() const { return file_ && !direct_ ? temp_ : ""; }
 
   void write(const void* data, std::size_t size);
   void printf(const char* fmt, ...) VXC_PRINTF(2, 3);
@@ -58,6 +70,11 @@ class OutFile {
  private:
   void flush();
   void fail(int err);
+  // Opens a device or pipe for writing in place; -1 with errno on failure,
+  // -2 when the target turned out to be a plain file after all.
+  int open_in_place();
+  // Creates this run's temporary file beside the target; -1 with errno.
+  int open_temp();
 
   // Large enough that the system calls cost little next to formatting,
   // small enough to stay in the processor's cache between two writes.
@@ -69,7 +86,7 @@ class OutFile {
   std::size_t used_ = 0;
   char path_[kPath] = {};    // as given
   char target_[kPath] = {};  // the file that gets the bytes
-  char temp_[kPath] = {};    // target_ with ".tmp"
+  char temp_[kPath] = {};    // this run's temporary file beside target_
   char buf_[kSize];
 };
 
@@ -77,6 +94,16 @@ class OutFile {
 // <the system's reason>", without a line end: the callers place it.
 void OUT_BladZapisu(const OutFile& f);
 
-// Removes an output of an earlier pass or run, unless it is a folder (a
-// folder of that name is the user's, never an output).
+// The n-th name (n from 0) that this run tries for a temporary file of
+// `target`: "<target>.<8 hex digits>.tmp", the digits drawn from a key of the
+// run, so that two runs try different names. False when it does not fit.
+bool OUT_NazwaTymczasowa(char* out, std::size_t size, const char* target, unsigned n);
+
+// Removes the temporary files of every output not yet committed. Safe in a
+// signal handler: a run ended by a signal leaves none of its own behind.
+void OUT_UsunTymczasowe();
+
+// Removes an output of an earlier pass or run: a plain file or a link (the
+// link itself). A folder, pipe or device of that name is the user's, never
+// an output, and stays.
 void OUT_Usun(const char* path);

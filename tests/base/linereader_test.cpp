@@ -2,9 +2,12 @@
 // the last line, NUL bytes and files kept in memory for a pass.
 #include "base/linereader.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
+#include "base/fifoguard.h"
 #include "testutil.h"
 
 namespace {
@@ -181,6 +184,40 @@ TEST_F(LineReaderTest, KeptFilesReadAsAtTheirFirstOpening) {
   EXPECT_EQ(read_kept(reader, "small.txt"), Strings{"S=1"});
   EXPECT_EQ(opened, 15);  // all but the folder
   LINE_Obserwator = nullptr;
+}
+
+// Only a regular file is a project file: a folder, a FIFO without a writer
+// and a device that never ends are refused at once, kept or not, as files
+// that cannot be opened. The names of all but the folder are told.
+TEST_F(LineReaderTest, WhatIsNoRegularFileCannotBeOpened) {
+  namespace fs = std::filesystem;
+  fs::create_directory("folder.txt");
+  ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
+  fs::create_symlink("/dev/zero", "zero.txt");
+  struct stat zero {};
+  ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+  ASSERT_TRUE(S_ISCHR(zero.st_mode));
+  static std::vector<std::string> told;
+  LINE_Obserwator = [](const char* path) { told.emplace_back(path); };
+  LINE_Zachowuj(true);
+  {
+    const vxctest::FifoGuard guard("fifo.txt");
+    for (bool keep : {false, true}) {
+      for (const char* name : {"folder.txt", "fifo.txt", "zero.txt"}) {
+        SCOPED_TRACE(std::string(name) + (keep ? " kept" : ""));
+        LineReader reader;
+        EXPECT_FALSE(reader.open(name, keep));
+        EXPECT_FALSE(reader.is_open());
+        char buf[LINE_BUF];
+        EXPECT_FALSE(reader.read(buf));
+      }
+    }
+  }
+  LINE_Obserwator = nullptr;
+  EXPECT_EQ(told, (Strings{"fifo.txt", "zero.txt", "fifo.txt", "zero.txt"}));
+  EXPECT_TRUE(fs::is_fifo("fifo.txt"));
+  ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+  EXPECT_TRUE(S_ISCHR(zero.st_mode));
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "driver/picturesproject.h"
+#include "image/smallfs.h"
 #include "testutil.h"
 
 namespace {
@@ -158,7 +162,7 @@ TEST_F(DriverTest, RejectedProjectFile) {
     SCOPED_TRACE(c.fixture);
     for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
     if (std::string(c.fixture) == "unreadable") {
-      fs::create_directory("projekt.txt");  // opens, but cannot be read
+      fs::create_directory("projekt.txt");  // no file to read
     } else if (*c.fixture) {
       copy_fixture(c.fixture, dir_);
     }
@@ -169,6 +173,8 @@ TEST_F(DriverTest, RejectedProjectFile) {
   }
 }
 
+// A folder in the place of an output, or a FIFO that nobody reads (which
+// must not hold the run for ever), cannot be created: the run ends at once.
 TEST_F(DriverTest, OutputFileThatCannotBeCreated) {
   struct {
     const char* blocked;
@@ -178,27 +184,37 @@ TEST_F(DriverTest, OutputFileThatCannotBeCreated) {
       {"adresy.h", kBanner + "ERROR - nie udalo sie otworzyc pliku adresy.h\n"},
       {"projekt.hex", kBanner + kEmission + "ERROR - nie udalo sie otworzyc pliku projekt.hex\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.blocked);
-    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
-    copy_fixture("empty", dir_);
-    fs::create_directory(c.blocked);
-    const vxctest::RunResult r = run_vxc(dir_);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_FALSE(fs::exists("kavon.bin"));
-    // Ended like a failed compile: the folder stays, no image file is left.
-    EXPECT_TRUE(fs::is_directory(c.blocked));
-    for (const char* image : {"projekt.pre", "projekt.hex"}) {
-      EXPECT_TRUE(image == std::string(c.blocked) || !fs::exists(image)) << image;
+  for (const bool fifo : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.blocked) + (fifo ? " FIFO" : " folder"));
+      for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+      copy_fixture("empty", dir_);
+      if (fifo)
+        ASSERT_EQ(::mkfifo(c.blocked, 0600), 0);
+      else
+        fs::create_directory(c.blocked);
+      const vxctest::RunResult r = run_vxc(dir_);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_FALSE(fs::exists("kavon.bin"));
+      // Ended like a failed compile: the folder or FIFO stays, no image file
+      // is left.
+      EXPECT_EQ(fs::is_directory(c.blocked), !fifo);
+      EXPECT_EQ(fs::is_fifo(c.blocked), fifo);
+      for (const char* image : {"projekt.pre", "projekt.hex"}) {
+        EXPECT_TRUE(image == std::string(c.blocked) || !fs::exists(image)) << image;
+      }
     }
   }
 }
 
-// An image or address file that takes no byte (a link to a device that is
-// always full) fails the compile: its message, the failure report, status 1,
-// no image file left behind, and the older tool's image untouched.
+// An image or address file that takes no byte (a link into a full file
+// system) fails the compile: its message, the failure report, status 1, no
+// image file left behind, and the older tool's image untouched.
 TEST_F(DriverTest, AnOutputThatCannotBeWrittenFailsTheCompile) {
+  const vxctest::SmallFs small(dir_ / "maly");
+  if (!small.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  ASSERT_TRUE(small.fill());
   const std::string kFull = ": No space left on device\n";
   const std::string kLayout = "\nERROR - blad zapisu pliku projekt.pre" + kFull;
   struct {
@@ -214,10 +230,12 @@ TEST_F(DriverTest, AnOutputThatCannotBeWrittenFailsTheCompile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.full);
-    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path() != small.path()) fs::remove_all(entry.path());
     copy_fixture("empty", dir_);
     vxctest::write_file("projekt.bin", "stary obraz");
-    fs::create_symlink("/dev/full", c.full);
+    vxctest::write_file(std::string("maly/") + c.full, "");  // a link to nothing would be replaced
+    fs::create_symlink(std::string("maly/") + c.full, c.full);
     const vxctest::RunResult r = run_vxc(dir_);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, c.out);
@@ -229,7 +247,7 @@ TEST_F(DriverTest, AnOutputThatCannotBeWrittenFailsTheCompile) {
     EXPECT_EQ(read_file("adresy.h").substr(0, kAdresyHeader.size()), kAdresyHeader);
     EXPECT_EQ(read_file("projekt.bin"), "stary obraz");
     EXPECT_FALSE(fs::exists("projekt_bin.old"));
-    for (const auto& entry : fs::directory_iterator(dir_))
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
       EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   }
 }
@@ -246,9 +264,11 @@ const std::string kSuccessTail = "\n" + S + "\nWcisnij ENTER." + S + "\nWcisnij 
 // A flash image that cannot be created or written: the compile itself stands
 // (its HEX files stay), the converter says why, and the status is 1.
 TEST_F(DriverTest, AFlashImageThatCannotBeWrittenEndsWithStatus1) {
+  const vxctest::SmallFs small(dir_ / "maly");
+  const bool full = small.mounted() && small.fill();
   struct {
     const char* what;
-    bool folder;  // a folder named kavon.bin, else a link to a full device
+    bool folder;  // a folder named kavon.bin, else a link into a full file system
     std::string message;
   } const cases[] = {
       {"folder", true, "\nERROR - Nie moge otworzyć pliku kavon.bin"},
@@ -256,12 +276,16 @@ TEST_F(DriverTest, AFlashImageThatCannotBeWrittenEndsWithStatus1) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    if (!c.folder && !full) continue;  // mounting a tmpfs is not allowed here
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path() != small.path()) fs::remove_all(entry.path());
     copy_fixture("empty", dir_);
-    if (c.folder)
+    if (c.folder) {
       fs::create_directory("kavon.bin");
-    else
-      fs::create_symlink("/dev/full", "kavon.bin");
+    } else {
+      vxctest::write_file("maly/kavon.bin", "");  // a link to nothing would be replaced
+      fs::create_symlink("maly/kavon.bin", "kavon.bin");
+    }
     const vxctest::RunResult r = run_vxc(dir_);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kSuccessHead + "Konwersja HexToBin..." + c.message + kSuccessTail);
@@ -269,7 +293,8 @@ TEST_F(DriverTest, AFlashImageThatCannotBeWrittenEndsWithStatus1) {
     EXPECT_TRUE(fs::exists("projekt.pre"));
     EXPECT_EQ(fs::is_directory("kavon.bin"), c.folder);
     EXPECT_EQ(fs::exists(fs::symlink_status("kavon.bin")), c.folder);
-    EXPECT_FALSE(fs::exists("kavon.bin.tmp"));
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   }
 }
 
@@ -290,17 +315,32 @@ TEST_F(DriverTest, AnOldImageThatCannotBeRenamedStays) {
   EXPECT_EQ(read_bytes("kavon.bin").size(), 256u);
 }
 
+// A flash image written into a pipe whose reader goes away after a byte: a
+// failed write like any other (not the end of the run by a signal), and the
+// pipe stays.
+TEST_F(DriverTest, APipeWhoseReaderLeavesIsAFailedWrite) {
+  vxctest::write_pictures_project({{480, 320}});  // kavon.bin far larger than a pipe holds
+  ASSERT_EQ(::mkfifo("kavon.bin", 0600), 0);
+  vxctest::RunResult r;
+  // The reader must be there when the image is opened; started well before.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    r = vxctest::run_program(dir_, "sh", "-c " + vxctest::quote_arg("head -c 1 kavon.bin >/dev/null & sleep 0.3; " +
+                                                                   vxctest::quote_arg(VXC_BINARY) + " --batch"));
+    if (r.out.find("Nie moge otworzy") == std::string::npos) break;
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Konwersja HexToBin...\nERROR - blad zapisu pliku kavon.bin: Broken pipe"), std::string::npos)
+      << r.out.substr(r.out.size() > 1000 ? r.out.size() - 1000 : 0);
+  EXPECT_TRUE(fs::is_fifo("kavon.bin"));
+  EXPECT_TRUE(fs::exists("projekt.hex"));
+}
+
 // A file system that fills up while the compiler writes (a small tmpfs; run
 // only where mounting is allowed).
 TEST_F(DriverTest, AFullFileSystem) {
-  const fs::path mnt = dir_ / "maly";
-  fs::create_directory(mnt);
-  const std::string mount = "mount -t tmpfs -o size=16k tmpfs '" + mnt.string() + "' >/dev/null 2>&1";
-  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
-  struct Umount {
-    std::string cmd;
-    ~Umount() { (void)std::system(cmd.c_str()); }
-  } const umount{"umount '" + mnt.string() + "'"};
+  const vxctest::SmallFs small(dir_ / "maly", "16k");
+  if (!small.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  const fs::path mnt = small.path();
 
   copy_fixture("empty", mnt);
   const std::string projekt = read_file(mnt / "projekt.txt");

@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "base/fifoguard.h"
 #include "image/hexwriter.h"
+#include "image/smallfs.h"
 #include "testutil.h"
 
 namespace {
@@ -106,10 +111,15 @@ TEST_F(FlashTest, FilesThatCannotBeOpened) {
 }
 
 // A conversion that cannot finish says why and leaves no "kavon.bin" (not
-// even the one of an earlier run); it never reads on without end.
+// even the one of an earlier run); it never reads on without end, and never
+// waits for a writer.
 TEST_F(FlashTest, AConversionThatCannotFinishLeavesNoImage) {
   namespace fs = std::filesystem;
   const std::string kStart = "Konwersja HexToBin...";
+  const std::string kNoHex = "\nERROR - Nie moge otworzyć pliku projekt.hex";
+  // A full file system of the test's own for the image that takes no byte.
+  const vxctest::SmallFs small(dir_ / "maly");
+  const bool full = small.mounted() && small.fill();
   struct {
     const char* what;
     std::function<void()> setup;
@@ -119,12 +129,13 @@ TEST_F(FlashTest, AConversionThatCannotFinishLeavesNoImage) {
        [] {
          write_image(5000);
          fs::remove(FLASH_FILE);
-         fs::create_symlink("/dev/full", FLASH_FILE);
+         vxctest::write_file("maly/kavon.bin", "");  // a link to nothing would be replaced
+         fs::create_symlink("maly/kavon.bin", FLASH_FILE);
        },
        "\nERROR - blad zapisu pliku kavon.bin: No space left on device"},
-      {"projekt.hex is a device without end",
-       [] { fs::create_symlink("/dev/full", "projekt.hex"); },
-       "\nERROR - blad odczytu pliku projekt.hex: brak rekordu konca"},
+      {"projekt.hex is a device without end", [] { fs::create_symlink("/dev/zero", "projekt.hex"); }, kNoHex},
+      {"projekt.hex is a FIFO", [] { ASSERT_EQ(::mkfifo("projekt.hex", 0600), 0); }, kNoHex},
+      {"projekt.hex is a folder", [] { fs::create_directory("projekt.hex"); }, kNoHex},
       {"projekt.hex is cut short",
        [] {
          write_image(5000);
@@ -132,21 +143,29 @@ TEST_F(FlashTest, AConversionThatCannotFinishLeavesNoImage) {
          vxctest::write_file("projekt.hex", hex.substr(0, hex.size() - 11));
        },
        "\nERROR - blad odczytu pliku projekt.hex: brak rekordu konca"},
-      {"projekt.hex is a folder",
-       [] { fs::create_directory("projekt.hex"); },
-       "\nERROR - blad odczytu pliku projekt.hex: Is a directory"},
   };
+  struct stat zero {};
+  ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+  ASSERT_TRUE(S_ISCHR(zero.st_mode));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    if (!full && c.message.find("No space") != std::string::npos) continue;  // mounting not allowed here
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path() != small.path()) fs::remove_all(entry.path());
     vxctest::write_file(FLASH_FILE, "obraz z poprzedniej kompilacji");
     c.setup();
     const std::string before = console();
-    EXPECT_EQ(HexToMyBIN(), 0);
+    {
+      std::optional<vxctest::FifoGuard> guard;
+      if (fs::is_fifo(fs::symlink_status("projekt.hex"))) guard.emplace("projekt.hex");
+      EXPECT_EQ(HexToMyBIN(), 0);
+    }
     EXPECT_EQ(console().substr(before.size()), kStart + c.message);
     EXPECT_FALSE(fs::exists(fs::symlink_status(FLASH_FILE)));
-    EXPECT_FALSE(fs::exists("kavon.bin.tmp"));
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
   }
+  ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+  EXPECT_TRUE(S_ISCHR(zero.st_mode));
 }
 
 // A line too short for a record (here an empty one) adds nothing; it does not

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/registry.h"
+#include "image/smallfs.h"
 #include "testutil.h"
 
 namespace {
@@ -140,14 +141,18 @@ TEST_F(HexWriterTest, OpeningAPassResetsAndPrintsTheEmissionBanner) {
   EXPECT_EQ(split_lines(vxctest::read_file("projekt.hex"))[0].substr(0, 9), ":10000000");
 }
 
-// A file that takes no byte (here a link to a device that is always full)
-// is reported when the pass closes, counted for the driver, and leaves no
-// file under its name; the other file of the pass is complete.
+// A file that takes no byte (here a link into a full file system) is
+// reported when the pass closes, counted for the driver, and leaves no file
+// under its name; the other file of the pass is complete.
 TEST_F(HexWriterTest, AFileThatCannotBeWrittenIsReportedAndRemoved) {
   namespace fs = std::filesystem;
+  const vxctest::SmallFs small(dir_ / "maly");
+  if (!small.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  ASSERT_TRUE(small.fill());
   for (const char* full : {"projekt.pre", "adresy.h"}) {
     SCOPED_TRACE(full);
-    fs::create_symlink("/dev/full", full);
+    vxctest::write_file(std::string("maly/") + full, "");  // a link to nothing would be replaced
+    fs::create_symlink(std::string("maly/") + full, full);
     PREKOMPIL_KonwertOpen("projekt.pre", 0);
     const Bytes data(16, 0x44);
     PREKOMPIL_Konwert(data.data(), data.size(), "A");
@@ -157,7 +162,7 @@ TEST_F(HexWriterTest, AFileThatCannotBeWrittenIsReportedAndRemoved) {
     const bool image_ok = std::string(full) != "projekt.pre";
     EXPECT_EQ(fs::exists("projekt.pre"), image_ok);
     EXPECT_EQ(fs::exists("adresy.h"), !image_ok);
-    EXPECT_FALSE(fs::exists(std::string(full) + ".tmp"));
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
     if (image_ok) EXPECT_EQ(image().size(), 2u);
     else EXPECT_EQ(adresy(), Strings{"#define EXT_A 0x00000000"});
     fs::remove("projekt.pre");
