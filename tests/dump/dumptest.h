@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,16 @@ inline DumpResult run_dump(const fs::path& dir, const std::vector<std::string>& 
   return run_program(dir, VXC_DUMP_BINARY, words);
 }
 
-// The JSON document of vxc-dump for `dir` (and `args`); a failed run fails
-// the test.
+// The JSON document of vxc-dump for `dir` (and `args`). A failed run fails
+// the test and ends it with an exception, so no caller reads the members of
+// a document that is not there.
 inline Json dump_json(const fs::path& dir, std::vector<std::string> args = {}) {
   args.push_back("--json");
   const DumpResult r = run_dump(dir, args);
-  EXPECT_EQ(r.status, 0) << r.err;
-  if (r.status != 0) return Json::object();
+  if (r.status != 0) {
+    ADD_FAILURE() << "vxc-dump --json exited with " << r.status << ": " << r.err;
+    throw std::runtime_error("vxc-dump failed");
+  }
   return Json::parse(r.out);
 }
 

@@ -1,6 +1,6 @@
 // Images vxc-dump did not just compile: a file that is no image of this
 // format, a corrupt or a truncated one, or an adresy.h of another compile
-// gets a message naming what is wrong and where, and exit status 2. No
+// gets a message naming what is wrong and where, and exit status 1. No
 // change of any byte of an image makes the decoder fail otherwise.
 #include <gtest/gtest.h>
 
@@ -181,10 +181,10 @@ std::string expand(const std::string& part, const vxctest::Image& img) {
   return part.substr(0, open) + address + part.substr(close + 1);
 }
 
-TEST_P(DumpErrorCases, ClearMessageAndStatus2) {
+TEST_P(DumpErrorCases, ClearMessageAndStatus1) {
   GetParam().spoil(img_);
   const vxctest::DumpResult r = vxctest::run_dump(dir_, GetParam().args);
-  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_EQ(r.err.rfind("vxc-dump: ", 0), 0u) << r.err;
   std::size_t at = 0;
   for (const char* text : GetParam().message) {

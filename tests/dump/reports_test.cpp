@@ -103,7 +103,7 @@ TEST_F(DumpReports, WithoutAdresyH) {
   EXPECT_TRUE(d["screens"][0]["objects"][0]["name"].is_null());
   EXPECT_EQ(d["screens"][0]["objects"][1]["fields"][7]["text"], "0,40=1");
   const vxctest::DumpResult r = vxctest::run_dump(dir_, {"--c-header", "a.h"});
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("adresy.h: cannot be read"), std::string::npos) << r.err;
 }
 

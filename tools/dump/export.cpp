@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <set>
+#include <streambuf>
+
+#include "image/outfile.h"
 
 namespace dump {
 
@@ -42,7 +47,39 @@ std::string comment_text(const std::string& name) {
   return out;
 }
 
+// A stream into an OutFile, which keeps the first failure of its writes.
+class OutFileBuf : public std::streambuf {
+ public:
+  explicit OutFileBuf(OutFile& f) : f_(f) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    f_.write(&ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    f_.write(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+ private:
+  OutFile& f_;
+};
+
 }  // namespace
+
+std::string WriteOutput(const std::filesystem::path& file, const std::function<void(std::ostream&)>& fill) {
+  auto out = std::make_unique<OutFile>();  // its buffer is large
+  if (out->create(file.c_str())) {
+    OutFileBuf buf(*out);
+    std::ostream stream(&buf);
+    fill(stream);
+    if (out->commit()) return "";
+  }
+  return std::strerror(out->error());
+}
 
 void WriteIntelHex(std::ostream& out, const Image& img, std::uint32_t size) {
   const std::uint8_t* bytes = img.at(0, size, "the image");

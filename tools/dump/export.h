@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -24,5 +26,11 @@ std::string MacroName(const std::string& block);
 // second name that comes out the same gets "_2", "_3", ...), the name as the
 // compiler wrote it in a comment after it.
 void WriteCHeader(std::ostream& out, const Names& names);
+
+// Writes `file` as vxc writes its outputs: under a temporary name beside it,
+// every write checked, renamed into place when complete, so that a failed
+// write (a full disk) keeps the older file and leaves no part of the new one.
+// "" when done, else the system's reason.
+std::string WriteOutput(const std::filesystem::path& file, const std::function<void(std::ostream&)>& fill);
 
 }  // namespace dump

@@ -1,30 +1,15 @@
 #include "dump/image.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
-#include "image/flashimage.h"
+#include "base/infile.h"
+#include "image/hexwriter.h"
 
 namespace dump {
 
 namespace {
-
-constexpr std::uintmax_t kLargestHex = 64u << 20;  // far above a full flash in HEX text
-
-std::string read_all(const std::filesystem::path& file, std::uintmax_t limit, const char* what) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || !std::filesystem::is_regular_file(file))
-    throw BadInput(file.string() + ": cannot be read (no " + what + " there)");
-  if (size > limit)
-    throw BadInput(file.string() + ": " + std::to_string(size) + " bytes, more than any " + what + " can hold");
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in.good() && !in.eof()) throw BadInput(file.string() + ": read error");
-  return text.str();
-}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -56,25 +41,49 @@ const std::uint8_t* Image::at(std::uint32_t address, std::uint32_t size, const s
   return bytes.data() + address;
 }
 
+std::string ReadInput(const std::filesystem::path& file, std::uint32_t limit, const char* what) {
+  std::string data;
+  bool cut = false;
+  InBlad why = InBlad::Brak;
+  errno = 0;
+  if (!IN_Wczytaj(file.c_str(), limit, data, &cut, &why)) {
+    const int err = errno;
+    throw BadInput(file.string() + ": cannot be read (" + IN_Opis(why, err) + ")");
+  }
+  if (cut)
+    throw BadInput(file.string() + ": more than " + std::to_string(limit) + " bytes, longer than any " + what +
+                   " vxc writes");
+  return data;
+}
+
 Image ReadFlashFile(const std::filesystem::path& file) {
+  return FlashImage(ReadInput(file, LARGEST_FLASH_FILE, "flash image"), file.string());
+}
+
+Image ReadHexFile(const std::filesystem::path& file) {
+  return HexImage(ReadInput(file, LARGEST_HEX_FILE, "HEX image"), file.string());
+}
+
+Image FlashImage(std::string_view data, const std::string& file) {
   Image img;
   img.from = Image::From::FlashFile;
-  img.file = file.string();
-  const std::string data = read_all(file, FLASH_BUDGET, "flash image");
+  img.file = file;
+  if (data.size() > LARGEST_FLASH_FILE)
+    throw BadInput(img.file + ": " + std::to_string(data.size()) + " bytes, longer than any flash image vxc writes");
   if (data.empty()) throw BadInput(img.file + ": the file is empty");
   if (data.size() % FLASH_PAGE != 0)
     throw BadInput(img.file + ": " + std::to_string(data.size()) + " bytes is not a whole number of " +
                    std::to_string(FLASH_PAGE) + "-byte flash pages: the file is truncated or no flash image");
+  img.bytes.reserve(FLASH_START + data.size());
   img.bytes.assign(FLASH_START, 0);  // the parameter sector is never programmed from the file
   img.bytes.insert(img.bytes.end(), data.begin(), data.end());
   return img;
 }
 
-Image ReadHexFile(const std::filesystem::path& file) {
+Image HexImage(std::string_view text, const std::string& file) {
   Image img;
   img.from = Image::From::Hex;
-  img.file = file.string();
-  const std::string text = read_all(file, kLargestHex, "HEX image");
+  img.file = file;
   std::uint32_t base = 0;  // address of the record address 0000
   std::uint32_t page = 0;  // 64 KiB pages announced so far
   bool ended = false;
@@ -82,9 +91,9 @@ Image ReadHexFile(const std::filesystem::path& file) {
   for (int number = 1; pos < text.size(); ++number) {
     std::size_t eol = text.find('\n', pos);
     if (eol == std::string::npos) eol = text.size();
-    std::string line = text.substr(pos, eol - pos);
+    std::string_view line = text.substr(pos, eol - pos);
     pos = eol + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     const std::string where = img.file + " line " + std::to_string(number) + ": ";
     if (ended) throw BadInput(where + "a record after the end record");
@@ -148,6 +157,31 @@ Image ReadHexFile(const std::filesystem::path& file) {
   }
   if (!ended) throw BadInput(img.file + ": no end record (:00000001FF): the file is truncated");
   return img;
+}
+
+std::string Staleness(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(dir / HEX_FILE, ec) && !ec) return std::string(HEX_FILE) + " is missing";
+  const fs::file_time_type image = fs::last_write_time(dir / FLASH_FILE, ec);
+  if (ec) return "";
+  auto newer = [&](const fs::path& file) {
+    std::error_code e;
+    const fs::file_time_type t = fs::last_write_time(file, e);
+    return !e && t > image;
+  };
+  if (newer(dir / ADRESY_FILE)) return std::string(ADRESY_FILE) + " is newer";
+  // The project files: projekt.txt, the controller, screen, list and
+  // register files, the pictures. The first in name order is named.
+  std::string first;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path name = it->path().filename();
+    const bool project = name.extension() == ".txt" || name.extension() == ".bmp";
+    if (project && it->is_regular_file(ec) && newer(it->path()) && (first.empty() || name.string() < first))
+      first = name.string();
+    ec.clear();
+  }
+  return first.empty() ? "" : first + " is newer";
 }
 
 }  // namespace dump

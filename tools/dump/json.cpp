@@ -33,6 +33,8 @@ Json ToJson(const Dump& d) {
   doc["source"] = {{"image", d.image_file},
                    {"from", d.from == Image::From::Hex ? "hex" : "kavon.bin"},
                    {"names", d.names_file.empty() ? Json() : Json(d.names_file)}};
+  doc["stale"] = !d.stale.empty();
+  doc["stale_reason"] = d.stale.empty() ? Json() : Json(d.stale);
   doc["image"] = {{"size", d.size}, {"flash", FLASH_BUDGET}};
 
   doc["project"] = {{"block", block_ref(d, FLASH_START, BlockKind::Project)},

@@ -1,19 +1,23 @@
 // vxc-dump: shows what a compiled panel image holds, screen by screen, with
 // memory and poll reports, as text or JSON, and exports it for standard
-// tools. Exit status: 0 done, 1 usage or an output file that cannot be
-// written, 2 an input that is not a sound image of this format (the message
-// says what and where), 3 an internal error.
+// tools. Exit status, as vxc and vxc-lint: 0 done; 1 a failure (an input that
+// cannot be read or is no sound image of this format, an output that cannot
+// be written), with one message on standard error; 2 a wrong command line;
+// 3 an internal error.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <system_error>
 
 #include "dump/decode.h"
 #include "dump/export.h"
 #include "dump/json.h"
 #include "dump/report.h"
+#include "driver/driver.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
 
@@ -21,11 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOk = 0, kUsage = 1, kBadInput = 2, kInternal = 3;
+constexpr int kOk = 0, kFailed = 1, kUsage = 2, kInternal = 3;
 
 constexpr const char* kUsageText =
     "usage: vxc-dump [DIR] [--hex FILE] [--listing] [--memory] [--polls] [--json]\n"
     "                [--ihex FILE] [--c-header FILE]\n"
+    "       vxc-dump --help | --version\n"
     "Reads kavon.bin and adresy.h in DIR (default: the current folder), or the\n"
     "Intel HEX image FILE (projekt.hex) with --hex, and shows what the image holds.\n"
     "  --listing        every table, object record and poll list (the default)\n"
@@ -33,7 +38,10 @@ constexpr const char* kUsageText =
     "  --polls          per screen the registers and flags read and the commands used\n"
     "  --json           all of it as one JSON document (alone on standard output)\n"
     "  --ihex FILE      write the image as standard Intel HEX (extended linear addresses)\n"
-    "  --c-header FILE  write adresy.h as a header a C compiler accepts\n";
+    "  --c-header FILE  write adresy.h as a header a C compiler accepts\n"
+    "  --               end of options: the next argument is DIR even if it starts with '-'\n"
+    "Exit status: 0 done, 1 an input that cannot be read or is no sound image, or an\n"
+    "output that cannot be written, 2 wrong command line.\n";
 
 struct Options {
   std::optional<fs::path> dir;
@@ -43,57 +51,68 @@ struct Options {
 };
 
 int usage(const std::string& problem) {
-  std::cerr << "vxc-dump: " << problem << "\n" << kUsageText;
+  std::fprintf(stderr, "vxc-dump: %s\n%s", problem.c_str(), kUsageText);
   return kUsage;
+}
+
+// Text for standard output, written and flushed at once: a failed write (a
+// full disk) is a failure with a message like any other.
+bool put_stdout(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+  const int err = errno ? errno : EIO;
+  std::fprintf(stderr, "vxc-dump: standard output: cannot be written (%s)\n", std::strerror(err));
+  return false;
 }
 
 template <class Write>
 bool write_file(const fs::path& file, Write write) {
-  std::ofstream out(file, std::ios::binary);
-  if (out) write(out);
-  out.close();
-  if (!out) {
-    std::cerr << "vxc-dump: " << file.string() << ": cannot be written\n";
-    return false;
-  }
-  return true;
+  const std::string why = dump::WriteOutput(file, write);
+  if (why.empty()) return true;
+  std::fprintf(stderr, "vxc-dump: %s: cannot be written (%s)\n", file.c_str(), why.c_str());
+  return false;
 }
 
 int run(const Options& o) {
   const fs::path dir = o.dir ? *o.dir : o.hex ? o.hex->parent_path() : fs::path(".");
   const fs::path base = dir.empty() ? fs::path(".") : dir;
   const dump::Image img = o.hex ? dump::ReadHexFile(*o.hex) : dump::ReadFlashFile(base / FLASH_FILE);
-  std::optional<dump::Names> names;
   const fs::path adresy = base / ADRESY_FILE;
-  if (fs::exists(adresy)) names = dump::ReadNames(adresy);
-  else if (o.c_header) throw dump::BadInput(adresy.string() + ": cannot be read, and --c-header is made from it");
-  const dump::Dump d = dump::Decode(img, names ? &*names : nullptr);
+  const std::optional<dump::Names> names = dump::ReadNamesIfThere(adresy);
+  if (!names && o.c_header)
+    throw dump::BadInput(adresy.string() + ": cannot be read (no such file), and --c-header is made from it");
+  dump::Dump d = dump::Decode(img, names ? &*names : nullptr);
+  if (!o.hex) d.stale = dump::Staleness(base);
 
+  std::ostringstream text;
   if (o.json) {
-    std::cout << dump::ToJson(d).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    text << dump::ToJson(d).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
   } else {
     const bool listing = o.listing || !(o.memory || o.polls || o.ihex || o.c_header);
     bool first = true;
     auto section = [&]() {
-      if (!first) std::cout << "\n";
+      text << (first ? dump::StaleLine(d) : "\n");
       first = false;
     };
-    if (listing) section(), dump::PrintListing(std::cout, d);
-    if (o.memory) section(), dump::PrintMemory(std::cout, d);
-    if (o.polls) section(), dump::PrintPolls(std::cout, d);
+    if (listing) section(), dump::PrintListing(text, d);
+    if (o.memory) section(), dump::PrintMemory(text, d);
+    if (o.polls) section(), dump::PrintPolls(text, d);
+    // Only exports: the warning is not lost.
+    if (first && !d.stale.empty()) std::fprintf(stderr, "vxc-dump: %s", dump::StaleLine(d).c_str());
   }
+  if (!put_stdout(text.str())) return kFailed;
   if (o.ihex && !write_file(*o.ihex, [&](std::ostream& out) { dump::WriteIntelHex(out, img, d.size); }))
-    return kUsage;
+    return kFailed;
   if (o.c_header && !write_file(*o.c_header, [&](std::ostream& out) { dump::WriteCHeader(out, *names); }))
-    return kUsage;
-  std::cout.flush();
-  return std::cout ? kOk : kUsage;
+    return kFailed;
+  return kOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
+  bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::optional<fs::path>& target) {
@@ -101,9 +120,15 @@ int main(int argc, char** argv) {
       target = argv[++i];
       return true;
     };
-    if (a == "--help" || a == "-h") {
-      std::cout << kUsageText;
-      return kOk;
+    if (!options) {
+      if (o.dir) return usage("one folder only");
+      o.dir = a;
+    } else if (a == "--") {
+      options = false;
+    } else if (a == "--help" || a == "-h") {
+      return put_stdout(kUsageText) ? kOk : kFailed;
+    } else if (a == "--version") {
+      return put_stdout(std::string("vxc-dump ") + KOMPIL_WERSJA + "\n") ? kOk : kFailed;
     } else if (a == "--listing") {
       o.listing = true;
     } else if (a == "--memory") {
@@ -118,7 +143,7 @@ int main(int argc, char** argv) {
       if (!value(o.ihex)) return usage("--ihex needs a file");
     } else if (a == "--c-header") {
       if (!value(o.c_header)) return usage("--c-header needs a file");
-    } else if (a.rfind("-", 0) == 0) {
+    } else if (a.size() > 1 && a[0] == '-') {
       return usage("unknown option " + a);
     } else if (o.dir) {
       return usage("one folder only");
@@ -127,14 +152,20 @@ int main(int argc, char** argv) {
     }
   }
   if (o.json && (o.listing || o.memory || o.polls)) return usage("--json holds the listing and both reports: give it alone");
+  if (o.dir) {
+    std::error_code ec;
+    if (!fs::is_directory(*o.dir, ec)) {
+      std::fprintf(stderr, "vxc-dump: '%s' is not a folder\n", o.dir->c_str());
+      return kUsage;
+    }
+  }
   try {
     return run(o);
   } catch (const dump::BadInput& e) {
-    std::cout.flush();
-    std::cerr << "vxc-dump: " << e.what() << "\n";
-    return kBadInput;
+    std::fprintf(stderr, "vxc-dump: %s\n", e.what());
+    return kFailed;
   } catch (const std::exception& e) {
-    std::cerr << "vxc-dump: internal error: " << e.what() << "\n";
+    std::fprintf(stderr, "vxc-dump: internal error: %s\n", e.what());
     return kInternal;
   }
 }

@@ -142,6 +142,7 @@ struct Dump {
   std::string image_file;
   Image::From from = Image::From::FlashFile;
   std::string names_file;  // empty: no adresy.h
+  std::string stale;       // why the image may not be that of the project files; empty: no sign of it
   std::uint32_t size = 0;  // image bytes, padding included
   std::vector<Field> project;
   std::uint32_t controller_table = 0;

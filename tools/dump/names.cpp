@@ -1,8 +1,9 @@
 #include "dump/names.h"
 
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <map>
+#include <system_error>
 
 #include "dump/image.h"
 
@@ -31,13 +32,26 @@ std::vector<const NameLine*> Names::at(std::uint32_t address) const {
 }
 
 Names ReadNames(const std::filesystem::path& file) {
+  return ParseNames(ReadInput(file, LARGEST_NAMES_FILE, "address list"), file.string());
+}
+
+std::optional<Names> ReadNamesIfThere(const std::filesystem::path& file) {
+  std::error_code ec;
+  // symlink_status: a link to nowhere is there, and cannot be read.
+  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return std::nullopt;
+  return ReadNames(file);
+}
+
+Names ParseNames(std::string_view all, const std::string& file) {
   Names names;
-  names.file = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw BadInput(names.file + ": cannot be read");
+  names.file = file;
   std::map<std::string, const NameLine*> first;
-  std::string text;
-  for (int number = 1; std::getline(in, text); ++number) {
+  std::size_t pos = 0;
+  for (int number = 1; pos < all.size(); ++number) {
+    std::size_t eol = all.find('\n', pos);
+    if (eol == std::string_view::npos) eol = all.size();
+    std::string text(all.substr(pos, eol - pos));
+    pos = eol + 1;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const std::string where = names.file + " line " + std::to_string(number) + ": ";
     if (number == 1 && text.rfind(kHeader, 0) != 0) throw BadInput(where + "not an address list written by vxc");

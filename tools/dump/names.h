@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dump {
@@ -27,8 +29,14 @@ struct Names {
   std::vector<const NameLine*> at(std::uint32_t address) const;
 };
 
-// Reads "adresy.h"; a file that is not an address list of this format, or
-// whose repeated names disagree, is BadInput.
+// Reads "adresy.h" (at most LARGEST_NAMES_FILE bytes); a file that cannot be
+// read, is not an address list of this format, or whose repeated names
+// disagree, is BadInput. `file` names it in the messages.
+Names ParseNames(std::string_view text, const std::string& file);
 Names ReadNames(const std::filesystem::path& file);
+// The same, but nothing when there is no file of that name: an image is
+// decoded without its names. A file that is there and cannot be read (a
+// folder, a FIFO, a link loop) is BadInput all the same.
+std::optional<Names> ReadNamesIfThere(const std::filesystem::path& file);
 
 }  // namespace dump

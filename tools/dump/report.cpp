@@ -229,6 +229,11 @@ std::vector<PollUse> ComputePolls(const Dump& d) {
   return out;
 }
 
+std::string StaleLine(const Dump& d) {
+  if (d.stale.empty()) return "";
+  return "WARNING: " + d.image_file + " may not match the project files (" + d.stale + "): compile again\n";
+}
+
 void PrintListing(std::ostream& out, const Dump& d) {
   out << "vxc-dump: " << d.image_file;
   if (!d.names_file.empty()) out << " with " << d.names_file;

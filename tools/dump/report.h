@@ -85,6 +85,10 @@ std::string Ranges(const std::vector<Range>& ranges);
 // with the count of a header that counts otherwise than the table holds.
 std::string ListUsers(const ListTable& t);
 
+// The warning line of an image that may not be that of the project files
+// (Dump::stale), or "" when there is no sign of it.
+std::string StaleLine(const Dump& d);
+
 void PrintListing(std::ostream& out, const Dump& d);
 void PrintMemory(std::ostream& out, const Dump& d);
 void PrintPolls(std::ostream& out, const Dump& d);
