@@ -167,6 +167,19 @@ struct Writer {
     return c >= 0 && c < STER_TAB && (STER_Rejestr(ster[c], a) || STER_Flaga(ster[c], a));
   }
   std::optional<std::string> condition_line(const Warunek& w, const Warunek& before) const;
+  // True when a line naming `address` of `controller` leaves the poll list
+  // of screen `s` as it is: the panel's own area is never polled, and a
+  // command that reads the address already reads it along with marked ones.
+  bool polled(const Screen& s, int controller, int address) const {
+    if (controller >= STER_PANEL) return true;
+    if (controller < 0) return false;
+    const MySterownikRec& c = ster[controller];
+    const std::uint8_t function = STER_Rejestr(c, address) ? READ_REGISTERS : READ_FLAGS;
+    return std::any_of(s.commands.begin(), s.commands.end(), [&](const Command& k) {
+      return k.controller == controller && k.function == function && address >= k.start &&
+             address < k.start + k.count;
+    });
+  }
 };
 
 void Writer::prepare_folder() {
@@ -504,6 +517,9 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
     Line line;              // the line that gives the field its value
     bool omitted = false;   // leaving the line out gives the same bytes
     bool condition = false;
+    // The line does more than fill its field: it marks an address for
+    // polling or stores a picture or list.
+    bool effect = false;
     std::string key;
   };
   std::vector<Row> rows(def.liczba);
@@ -529,6 +545,7 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
     if (def.warunek >= 0 && p.offset == def.warunek && p.size == sizeof(Warunek)) {
       const Warunek w = condition_at(f);
       r.condition = true;
+      r.effect = w.enable_adr != BRAK_WARUNKU && !polled(s, w.enable_ster, w.enable_adr);
       r.omitted = same(w, state);
       if (w.enable_adr == BRAK_WARUNKU && w.enable_wartosc == state.enable_wartosc &&
           w.enable_warunek == state.enable_warunek && w.enable_ster == state.enable_ster)
@@ -542,11 +559,16 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
       const bool flag = mode->cel == AkcjaCel::Flaga;
       const MySterownikRec& c = ster[controller < STER_TAB ? controller : 0];
       const Warunek w = condition_at(cur + p.arg);
-      if (controller < STER_TAB && (flag ? STER_Flaga(c, v16) : STER_Rejestr(c, v16))) {
+      // An address the poll list does not read was not named here.
+      const bool address = controller < STER_TAB && (flag ? STER_Flaga(c, v16) : STER_Rejestr(c, v16));
+      const bool named = address && polled(s, controller, v16);
+      const Line in_place = v16 == (screen ? Le16(pv + p.offset) : 0) ? condition_line(w, state) : std::nullopt;
+      if (named || (address && !in_place)) {
         r.line = fmt("ADR=%u", v16);
-      } else if (v16 == (screen ? Le16(pv + p.offset) : 0)) {
-        r.line = condition_line(w, state);
-        if (r.line) state = w;
+        r.effect = !named;
+      } else if (in_place) {
+        r.line = in_place;
+        state = w;
       }
       r.omitted = unchanged && same(w, start);
     } else if (p.obsluga->tekst) {
@@ -556,9 +578,13 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
       r.line = key + colour(f);
     } else if (p.obsluga == &PAR_ObrazBMP || p.obsluga == &PAR_ObrazICON) {
       const auto& names = p.obsluga == &PAR_ObrazBMP ? bitmaps : icons;
+      // A picture stored after the record was named by a later object: this
+      // one only carries its address over.
+      r.effect = Le32(f) > o.address;
       auto it = names.find(Le32(f));
       if (it != names.end()) r.line = key + it->second;
     } else if (list) {
+      r.effect = Le32(cur + list->address_at) > o.address;
       auto it = lists.find(Le32(cur + list->address_at));
       if (it != lists.end()) r.line = key + it->second;
       // Without its line the object's header stays empty.
@@ -577,6 +603,7 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
       if (f[0] == 0 && f[1] == 0) r.line = key + "-1";
       else if (f[0] == 1 && f[1] < projekt.ekrany) r.line = fmt("%s%u", key.c_str(), f[1]);
     } else if (&def == &ONOFF_DEF && key == "IF_ADR=") {
+      r.effect = v16 != BRAK_WARUNKU && !polled(s, controller, v16);
       if (v16 == BRAK_WARUNKU) r.line = key + "-1";
       else if (in_area(controller, v16)) r.line = fmt("%s%u", key.c_str(), v16);
     } else if (key == "STER=") {
@@ -584,6 +611,7 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
     } else if (key.find("ADR") != std::string::npos && p.size == 2) {
       // Program bar lines name registers; the others a register or a flag.
       const bool registers_only = &def == &PROGRAMBAR_DEF;
+      r.effect = !polled(s, controller, v16);
       const bool ok = controller < STER_TAB &&
                       (registers_only ? STER_Rejestr(ster[controller], v16) : in_area(controller, v16));
       if (ok) r.line = fmt("%s%u", key.c_str(), v16);
@@ -600,26 +628,27 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
     }
   }
 
-  // The most lines that give the record: a line for each field up to n, and
-  // fields past n whose bytes stay as the record held them. A closing
-  // ENABLE= line that gives no condition is left out.
+  // The lines that give the record: a line for each field up to n, and
+  // fields past n whose bytes stay as the record held them. A field the
+  // object carries over from the one before is written out too, unless its
+  // line would also poll an address or store a block, which leaving it out
+  // does not: such lines, and an ENABLE= line of no condition, stay out.
   const int required = SCHEME_Wymagane(def, o.code);
   int n = -1;
-  for (int m = def.liczba; m >= required && n < 0; --m) {
+  for (int m = required; m <= def.liczba && n < 0; ++m) {
     bool ok = true;
     for (int i = 0; i < m && ok; ++i) ok = rows[i].line.has_value();
     for (int i = m; i < def.liczba && ok; ++i) ok = rows[i].omitted;
     if (ok) n = m;
   }
+  if (n >= 0)
+    while (n < def.liczba && rows[n].line && !rows[n].effect && !rows[n].condition) ++n;
   std::vector<std::string> bad;
   if (n < 0) {
     for (int i = 0; i < def.liczba; ++i)
       if (!rows[i].line && (i < required || !rows[i].omitted)) bad.push_back(rows[i].key);
     n = 0;
     while (n < def.liczba && rows[n].line) ++n;
-  } else if (n > required && rows[n - 1].condition && rows[n - 1].omitted && rows[n - 1].line &&
-             rows[n - 1].line->empty()) {
-    --n;
   }
   const std::string name = o.name.substr(o.name.find("->") == std::string::npos ? 0 : o.name.find("->") + 2);
   std::string block_name = name;
