@@ -83,8 +83,9 @@ bool clean_tail(const std::uint8_t* p, std::size_t size) {
 // line that names a picture or list (no separator or comparison sign).
 bool usable_base(const std::string& s) {
   if (s.empty() || s.size() > 200 || s == "." || s == "..") return false;
+  if (s.front() == ' ' || s.back() == ' ') return false;
   for (unsigned char c : s)
-    if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '+' || c >= 0x80)) return false;
+    if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '+' || c == ' ' || c >= 0x80)) return false;
   return true;
 }
 
@@ -127,7 +128,6 @@ struct PictureFile {
   std::string base;
   const Block* bitmap = nullptr;
   const Block* icon = nullptr;
-  std::uint16_t bw = 0, bh = 0, iw = 0, ih = 0;  // block sizes as converted
 };
 
 struct Writer {
@@ -139,6 +139,26 @@ struct Writer {
   MyProjektRec projekt{};
   MySterownikRec ster[STER_TAB] = {};
   std::map<std::uint32_t, std::string> bitmaps, icons, lists;  // address -> name without extension
+  // An empty list takes no bytes, so the block after it starts at the same
+  // address: the empty list files by that address.
+  std::map<std::uint32_t, std::string> empty_lists;
+  std::map<std::uint32_t, std::vector<std::string>> list_names;  // the usable names at an address, in order
+  std::set<std::string> taken;                                    // names of pictures and lists
+  std::map<std::string, int> numbers;                             // the last made-up number of each stem
+
+  // A made-up name: the stem and the next number no block is named by.
+  std::string fresh(const char* stem) {
+    std::string s;
+    do s = fmt("%s%d", stem, ++numbers[stem]);
+    while (taken.count(s));
+    taken.insert(s);
+    return s;
+  }
+  const std::string& empty_list_name(std::uint32_t at) {
+    auto it = empty_lists.find(at);
+    if (it == empty_lists.end()) it = empty_lists.emplace(at, fresh("pusta")).first;
+    return it->second;
+  }
   std::map<std::string, PictureFile> pictures;                 // by file base name
   std::map<int, std::vector<std::string>> screen_notes;        // comment lines by screen
   std::vector<std::string> global_notes;                       // for the project file
@@ -160,6 +180,7 @@ struct Writer {
   void picture_files();
   void list_files();
   std::string object_block(const Screen& s, const Object& o);
+  bool empty_list(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list);
   void screen_files();
 
   bool ster_ok(int c) const { return (c >= 0 && c < projekt.sterowniki) || c == STER_PANEL; }
@@ -207,7 +228,6 @@ void Writer::write(const std::string& name, const std::string& bytes) {
 // Pictures and lists keep the names "adresy.h" gives them where these serve
 // as file names; the others are numbered.
 void Writer::name_blocks() {
-  std::set<std::string> taken;
   for (const Block& b : d.blocks) {
     if (!b.named) continue;
     const char* ext = b.kind == BlockKind::Bitmap ? ".bmp" : b.kind == BlockKind::Icon ? ".ico"
@@ -217,22 +237,37 @@ void Writer::name_blocks() {
     if (!usable_base(base)) continue;
     if (b.kind != BlockKind::ListTable && base.size() > static_cast<std::size_t>(OBRAZ_NAZWA_MAX)) continue;
     if (b.kind == BlockKind::ListTable && reserved_list_name(base)) continue;
-    auto& names = b.kind == BlockKind::Bitmap ? bitmaps : b.kind == BlockKind::Icon ? icons : lists;
-    names[b.address] = base;
+    if (b.kind == BlockKind::ListTable) {
+      list_names[b.address].insert(list_names[b.address].begin(), base);
+    } else {
+      (b.kind == BlockKind::Bitmap ? bitmaps : icons)[b.address] = base;
+    }
     taken.insert(base);
   }
-  int n = 0;
-  auto fresh = [&](const char* stem) {
-    std::string s;
-    do s = fmt("%s%d", stem, ++n);
-    while (taken.count(s));
-    taken.insert(s);
-    return s;
-  };
+  // The names of empty lists are blocks of 0 bytes, listed before the
+  // table that starts at the same address; "adresy.h" gives them in the
+  // order they were stored, and the first one went to that table.
+  for (const Block& b : d.blocks)
+    if (b.kind == BlockKind::Unknown && b.named && !b.padded) {
+      const std::string base = strip(b.name, ".txt");
+      if (usable_base(base) && !reserved_list_name(base)) {
+        list_names[b.address].push_back(base);
+        taken.insert(base);
+      }
+    }
+  for (const ListTable& t : d.lists) {
+    auto it = list_names.find(t.address);
+    if (it == list_names.end()) continue;
+    // The table with entries was stored last at its address.
+    lists[t.address] = t.entries.empty() ? it->second.front() : it->second.back();
+  }
   for (const Block& b : d.blocks) {
     if (b.kind == BlockKind::Bitmap && !bitmaps.count(b.address)) bitmaps[b.address] = fresh("obraz");
     if (b.kind == BlockKind::Icon && !icons.count(b.address)) icons[b.address] = fresh("ikona");
     if (b.kind == BlockKind::ListTable && !lists.count(b.address)) lists[b.address] = fresh("lista");
+    if (b.kind == BlockKind::ListTable)
+      for (const std::string& name : list_names[b.address])
+        if (name != lists[b.address]) empty_lists[b.address] = name;
     if (b.kind == BlockKind::Unknown && b.padded)
       note(b.screen, fmt("%u bytes at %s that no record points at are not written back", b.padded,
                          Hex32(b.address).c_str()));
@@ -309,9 +344,11 @@ void Writer::controller_files() {
   }
 }
 
-// The size each picture block was converted with: the size of the object
-// that stored it, or, when its file was smaller, the largest size within it
-// whose bytes fill the block.
+// The picture files. A block was converted when its first object read the
+// file, at the smaller of that object's size and the file's; a bitmap and
+// an icon of one name come from one file. The file gets a size that gives
+// every block of it its stored bytes: the objects' own size where that
+// fits, else the largest that does.
 void Writer::size_pictures() {
   for (const Block& b : d.blocks) {
     if (b.kind != BlockKind::Bitmap && b.kind != BlockKind::Icon) continue;
@@ -319,86 +356,107 @@ void Writer::size_pictures() {
     const std::string& base = (icon ? icons : bitmaps)[b.address];
     PictureFile& f = pictures[base];
     f.base = base;
-    auto bytes = [&](std::uint32_t w, std::uint32_t h) { return icon ? (w + 7) / 8 * h : w * h * 3; };
-    const std::uint8_t* data = img.at(b.address, b.padded, "the picture " + b.name);
-    // Bytes past `used` are the block's padding and must be 0; so must the
-    // bits of an icon row past its width.
-    auto fits = [&](std::uint32_t w, std::uint32_t h) {
-      const std::uint32_t used = bytes(w, h);
-      if (Padded(used) != b.padded) return false;
-      if (!std::all_of(data + used, data + b.padded, [](std::uint8_t v) { return v == 0; })) return false;
-      if (icon && w % 8)
-        for (std::uint32_t r = 0; r < h; ++r)
-          if (data[(r + 1) * ((w + 7) / 8) - 1] & (0xFF >> (w % 8))) return false;
-      return true;
-    };
-    std::uint16_t w = 0, h = 0;
-    if (fits(b.width, b.height)) {
-      w = b.width;
-      h = b.height;
-    } else {
-      for (std::uint32_t hh = b.height; hh >= 1 && !w; --hh)
-        for (std::uint32_t ww = b.width; ww >= 1; --ww)
-          if (fits(ww, hh)) {
-            w = static_cast<std::uint16_t>(ww);
-            h = static_cast<std::uint16_t>(hh);
-            break;
-          }
-    }
-    if (!w) {
-      note(b.screen, "the " + std::string(BlockKindName(b.kind)) + " " + b.name + " fits no picture size");
-      continue;
-    }
-    if (icon) f.icon = &b, f.iw = w, f.ih = h;
-    else f.bitmap = &b, f.bw = w, f.bh = h;
+    (icon ? f.icon : f.bitmap) = &b;
   }
 }
 
-// The BMP file of each picture: the bitmap's pixels as they are stored
-// (blue, green, red); where only an icon covers a pixel, black for a set
-// bit and white for a clear one, which is what the icon converter tells
-// apart. The file's bottom row is the block's last row.
+namespace {
+
+std::uint32_t block_bytes(bool icon, std::uint32_t w, std::uint32_t h) { return icon ? (w + 7) / 8 * h : w * h * 3; }
+
+// True when a block converted at w x h holds the bytes of `b`: bytes past
+// the converted ones are the block's padding and 0, and so are the bits of
+// an icon row past its width.
+bool converts_to(const Image& img, const Block& b, std::uint32_t w, std::uint32_t h) {
+  const bool icon = b.kind == BlockKind::Icon;
+  const std::uint32_t used = block_bytes(icon, w, h);
+  if (Padded(used) != b.padded) return false;
+  const std::uint8_t* data = img.at(b.address, b.padded, "the picture " + b.name);
+  if (!std::all_of(data + used, data + b.padded, [](std::uint8_t v) { return v == 0; })) return false;
+  if (icon && w % 8)
+    for (std::uint32_t r = 0; r < h; ++r)
+      if (data[(r + 1) * ((w + 7) / 8) - 1] & (0xFF >> (w % 8))) return false;
+  return true;
+}
+
+}  // namespace
+
 void Writer::picture_files() {
   for (auto& [base, f] : pictures) {
-    if (!f.bitmap && !f.icon) continue;
-    const std::uint32_t fw = std::max(f.bw, f.iw), fh = std::max(f.bh, f.ih);
-    // The converters take the smaller of the object's and the file's size.
-    auto takes = [&](const Block* b, std::uint16_t w, std::uint16_t h) {
-      return !b || (std::min<std::uint32_t>(b->width, fw) == w && std::min<std::uint32_t>(b->height, fh) == h);
-    };
+    const Block* blocks[] = {f.bitmap, f.icon};
+    std::uint32_t most_w = 1, most_h = 1;
+    for (const Block* b : blocks)
+      if (b) most_w = std::max<std::uint32_t>(most_w, b->width), most_h = std::max<std::uint32_t>(most_h, b->height);
     const int screen = (f.bitmap ? f.bitmap : f.icon)->screen;
-    if (!takes(f.bitmap, f.bw, f.bh) || !takes(f.icon, f.iw, f.ih))
-      note(screen, "the bitmap and the icon of " + base + ".bmp need two sizes of one file");
-    const std::uint32_t row = (fw * 3 + 3) / 4 * 4;
-    std::string px(row * fh, '\0');
-    std::vector<bool> set(fw * fh, false);
-    bool clash = false;
-    for (std::uint32_t k = 0; k < fh; ++k)
-      for (std::uint32_t x = 0; x < fw; ++x) {
-        char* p = &px[k * row + x * 3];
-        bool have = false;
-        if (f.bitmap && k < f.bh && x < f.bw) {
-          const std::uint32_t r = f.bh - 1 - k;
-          const std::uint8_t* s = img.at(f.bitmap->address + (r * f.bw + x) * 3, 3, "the bitmap " + f.bitmap->name);
-          std::memcpy(p, s, 3);
-          have = true;
-        }
-        if (f.icon && k < f.ih && x < f.iw) {
-          const std::uint32_t r = f.ih - 1 - k;
-          const std::uint32_t line = (f.iw + 7u) / 8u;
-          const std::uint8_t byte = *img.at(f.icon->address + r * line + x / 8, 1, "the icon " + f.icon->name);
-          const bool dark = byte & (0x80 >> (x % 8));
-          if (have) {
-            const auto* q = reinterpret_cast<const std::uint8_t*>(p);
-            if (((q[0] & q[1] & q[2]) != 0xFF) != dark) clash = true;
-          } else {
-            std::memset(p, dark ? 0x00 : 0xFF, 3);
+
+    // The pixels of a file of fw x fh, from the bottom row up; false when
+    // the icon is no mask of the bitmap's pixels at this size.
+    std::string px;
+    auto paint = [&](std::uint32_t fw, std::uint32_t fh) {
+      const std::uint32_t row = (fw * 3 + 3) / 4 * 4;
+      px.assign(row * fh, '\0');
+      const std::uint32_t bw = f.bitmap ? std::min<std::uint32_t>(f.bitmap->width, fw) : 0;
+      const std::uint32_t bh = f.bitmap ? std::min<std::uint32_t>(f.bitmap->height, fh) : 0;
+      const std::uint32_t iw = f.icon ? std::min<std::uint32_t>(f.icon->width, fw) : 0;
+      const std::uint32_t ih = f.icon ? std::min<std::uint32_t>(f.icon->height, fh) : 0;
+      const std::uint8_t* bits = f.bitmap ? img.at(f.bitmap->address, f.bitmap->padded, f.bitmap->name) : nullptr;
+      const std::uint8_t* mask = f.icon ? img.at(f.icon->address, f.icon->padded, f.icon->name) : nullptr;
+      for (std::uint32_t k = 0; k < fh; ++k)
+        for (std::uint32_t x = 0; x < fw; ++x) {
+          auto* p = reinterpret_cast<std::uint8_t*>(&px[k * row + x * 3]);
+          std::memset(p, 0xFF, 3);
+          if (k < bh && x < bw) std::memcpy(p, bits + ((bh - 1 - k) * bw + x) * 3, 3);
+          if (k < ih && x < iw) {
+            const bool dark = mask[(ih - 1 - k) * ((iw + 7) / 8) + x / 8] & (0x80 >> (x % 8));
+            if (k < bh && x < bw) {
+              if (((p[0] & p[1] & p[2]) != 0xFF) != dark) return false;
+            } else if (dark) {
+              std::memset(p, 0x00, 3);
+            }
           }
-          have = true;
         }
-        if (!have) std::memset(p, 0xFF, 3);
-      }
-    if (clash) note(screen, "the icon of " + base + ".bmp is no mask of its bitmap's pixels");
+      return true;
+    };
+    auto converts = [&](std::uint32_t fw, std::uint32_t fh) {
+      for (const Block* b : blocks)
+        if (b && !converts_to(img, *b, std::min<std::uint32_t>(b->width, fw), std::min<std::uint32_t>(b->height, fh)))
+          return false;
+      return true;
+    };
+    std::uint32_t fw = most_w, fh = most_h;
+    bool found = converts(fw, fh) && paint(fw, fh);
+    if (!found) {
+      // A file smaller than its objects: several sizes give the same bytes
+      // (a bitmap's rows follow each other without a gap). The fewest pixels
+      // that hold every stored byte, shaped most like the objects, are the
+      // likeliest file.
+      struct Size {
+        std::uint32_t w, h, pixels;
+        double shape;
+      };
+      std::vector<Size> sizes;
+      const double want = static_cast<double>(most_w) / most_h;
+      for (std::uint32_t h = 1; h <= most_h; ++h)
+        for (std::uint32_t w = 1; w <= most_w; ++w)
+          if (converts(w, h)) {
+            const double ratio = static_cast<double>(w) / h;
+            sizes.push_back({w, h, w * h, ratio > want ? ratio / want : want / ratio});
+          }
+      std::stable_sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) {
+        return a.pixels != b.pixels ? a.pixels < b.pixels : a.shape < b.shape;
+      });
+      for (const Size& z : sizes)
+        if ((found = paint(z.w, z.h))) {
+          fw = z.w;
+          fh = z.h;
+          break;
+        }
+    }
+    if (!found) {
+      note(screen, "no picture file " + base + ".bmp converts to the stored " +
+                       (f.bitmap && f.icon ? "bitmap and icon" : f.bitmap ? "bitmap" : "icon"));
+      continue;
+    }
     std::string bmp(54, '\0');
     auto put32 = [&](std::size_t at, std::uint32_t v) {
       for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
@@ -420,6 +478,20 @@ void Writer::picture_files() {
 }
 
 void Writer::list_files() {
+  std::set<std::string> empties;
+  for (const Screen& s : d.screens)
+    for (const Object& o : s.objects) {
+      const TypObiektu* type = OBIEKT_TypKodu(o.code);
+      if (!type || !type->def || !o.decoded) continue;
+      const std::uint8_t* rec = img.at(o.address, type->def->rozmiar, "the record of " + o.name);
+      for (int i = 0; i < type->def->liczba; ++i) {
+        const char* key = type->def->params[i].key;
+        const ListKind* list = key ? FindListKind(type->nazwa, key) : nullptr;
+        const std::uint32_t at = list ? Le32(rec + list->address_at) : 0;
+        if (list && lists.count(at) && empty_list(*type, rec, *list)) empties.insert(empty_list_name(at));
+      }
+    }
+  for (const std::string& name : empties) write(name + ".txt", "");
   for (const ListTable& t : d.lists) {
     const std::string base = lists[t.address];
     const ListLayout& l = *t.layout;
@@ -484,6 +556,30 @@ void Writer::list_files() {
     for (const std::string& s : lines) text += s + "\n";
     write(base + ".txt", text);
   }
+}
+
+// True when the list line `list` of the record names an empty list file.
+// A header counts the entries its object read; the text list object keeps
+// the smaller count of its two lists, so with a count of 0 its empty list is
+// the one whose table holds nothing, else the one an empty list file was
+// named for at its address.
+bool Writer::empty_list(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list) {
+  if (Le16(rec + list.count_at) != 0) return false;
+  if (&type.def[0] != &LISTTXT_DEF) return true;
+  const std::uint32_t at = Le32(rec + list.address_at);
+  auto holds = [&](std::uint32_t a) {
+    return std::any_of(d.lists.begin(), d.lists.end(), [&](const ListTable& t) { return t.address == a && !t.entries.empty(); });
+  };
+  const std::uint32_t a = Le32(rec + offsetof(MyListTXTRec, adres)), b = Le32(rec + offsetof(MyListTXTRec, adres_edit));
+  const bool first = list.address_at == offsetof(MyListTXTRec, adres);
+  const std::uint32_t other = first ? b : a;
+  // Both lines at one address with a table there: the empty list came
+  // first, or the table would lie before the address the empty list got.
+  if (a == b) return !holds(at) || first;
+  if (!holds(at)) return true;
+  if (!holds(other)) return false;
+  // Both addresses hold tables: the empty list lies where "adresy.h" named one.
+  return list_names[at].size() > 1 && (list_names[other].size() < 2 || first);
 }
 
 // The ENABLE= line giving the condition `w` to a record whose condition
@@ -584,9 +680,10 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
       auto it = names.find(Le32(f));
       if (it != names.end()) r.line = key + it->second;
     } else if (list) {
-      r.effect = Le32(cur + list->address_at) > o.address;
-      auto it = lists.find(Le32(cur + list->address_at));
-      if (it != lists.end()) r.line = key + it->second;
+      const std::uint32_t at = Le32(cur + list->address_at);
+      r.effect = at > o.address;
+      auto it = lists.find(at);
+      if (it != lists.end()) r.line = key + (empty_list(type, cur, *list) ? empty_list_name(at) : it->second);
       // Without its line the object's header stays empty.
       r.omitted = std::all_of(cur + list->at, cur + list->at + list->size, [](std::uint8_t b) { return b == 0; });
     } else if (p.obsluga == &PAR_Rownaj) {
