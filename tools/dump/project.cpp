@@ -130,6 +130,18 @@ struct PictureFile {
   const Block* icon = nullptr;
 };
 
+// A register or flag marked for polling: controller, address.
+using Mark = std::pair<int, int>;
+
+// An object block as written: its header lines, its parameter lines, and
+// the row of a target line that may carry a condition of its own.
+struct ObjectText {
+  std::string head;
+  std::vector<std::string> lines;
+  int host = -1;
+  Warunek condition{};  // the object's condition, which the ENABLE= line after the host row gives
+};
+
 struct Writer {
   Writer(const Image& i, const Dump& dump, const fs::path& folder) : img(i), d(dump), out(folder) {}
   const Image& img;
@@ -163,6 +175,7 @@ struct Writer {
   std::map<int, std::vector<std::string>> screen_notes;        // comment lines by screen
   std::vector<std::string> global_notes;                       // for the project file
   std::map<const ObiektDef*, Bytes> prev;                      // each compiler's record before the next object
+  std::map<int, std::set<Mark>> marks;                         // what the written lines poll, by screen
 
   void note(int screen, const std::string& text) {
     const std::string file = screen >= 0 ? fmt("ekran%d.txt", screen) : std::string(PROJEKT_FILE);
@@ -179,7 +192,10 @@ struct Writer {
   void size_pictures();
   void picture_files();
   void list_files();
-  std::string object_block(const Screen& s, const Object& o);
+  ObjectText object_block(const Screen& s, const Object& o);
+  std::vector<Mark> entry_marks(std::uint32_t table, const ListLayout& layout) const;
+  std::vector<Command> plan(const std::set<Mark>& marked) const;
+  void restore_polls(const Screen& s, std::vector<ObjectText>& objects);
   bool empty_list(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list);
   void screen_files();
 
@@ -595,7 +611,7 @@ std::optional<std::string> Writer::condition_line(const Warunek& w, const Warune
   return fmt("ENABLE=%u,%u=0", w.enable_ster, kAnyAddress);
 }
 
-std::string Writer::object_block(const Screen& s, const Object& o) {
+ObjectText Writer::object_block(const Screen& s, const Object& o) {
   const TypObiektu& type = *OBIEKT_TypKodu(o.code);
   const ObiektDef& def = *type.def;
   const std::uint8_t* cur = img.at(o.address, def.rozmiar, "the record of " + o.name);
@@ -617,6 +633,7 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
     // polling or stores a picture or list.
     bool effect = false;
     std::string key;
+    std::vector<Mark> marks;  // the addresses its line marks for polling
   };
   std::vector<Row> rows(def.liczba);
   Warunek state{};  // the condition group before the row being written
@@ -625,6 +642,10 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
     state.enable_adr = BRAK_WARUNKU;  // every object starts without a condition
   }
   const Warunek start = state;
+  struct {
+    int row = -1;
+    Warunek condition{};
+  } host;
 
   for (int i = 0; i < def.liczba; ++i) {
     const Param& p = def.params[i];
@@ -648,6 +669,7 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
         r.line = "";  // no condition
       else
         r.line = condition_line(w, state);
+      if (w.enable_adr != BRAK_WARUNKU) r.marks.push_back({w.enable_ster, w.enable_adr});
     } else if (action && p.key && std::strcmp(p.key, "ADR=") == 0) {
       // The target line: the address, or a condition in its place, which
       // gives a screen change no address and the other modes the address 0.
@@ -662,11 +684,16 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
       if (named || (address && !in_place)) {
         r.line = fmt("ADR=%u", v16);
         r.effect = !named;
+        r.marks.push_back({controller, v16});
       } else if (in_place) {
         r.line = in_place;
         state = w;
+        if (w.enable_adr != BRAK_WARUNKU) r.marks.push_back({w.enable_ster, w.enable_adr});
       }
       r.omitted = unchanged && same(w, start);
+      // A condition in the target line's place that the ENABLE= line
+      // replaces leaves only its poll behind: this object can carry one.
+      if (in_place || (screen && r.omitted)) host = {static_cast<int>(i), w};
     } else if (p.obsluga->tekst) {
       const auto t = text_of(f, p.size, static_cast<std::size_t>(p.arg));
       if (t) r.line = key + *t;
@@ -683,7 +710,9 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
       const std::uint32_t at = Le32(cur + list->address_at);
       r.effect = at > o.address;
       auto it = lists.find(at);
-      if (it != lists.end()) r.line = key + (empty_list(type, cur, *list) ? empty_list_name(at) : it->second);
+      const bool empty = empty_list(type, cur, *list);
+      if (it != lists.end()) r.line = key + (empty ? empty_list_name(at) : it->second);
+      if (!empty) r.marks = entry_marks(at, *list->layout);
       // Without its line the object's header stays empty.
       r.omitted = std::all_of(cur + list->at, cur + list->at + list->size, [](std::uint8_t b) { return b == 0; });
     } else if (p.obsluga == &PAR_Rownaj) {
@@ -702,7 +731,7 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
     } else if (&def == &ONOFF_DEF && key == "IF_ADR=") {
       r.effect = v16 != BRAK_WARUNKU && !polled(s, controller, v16);
       if (v16 == BRAK_WARUNKU) r.line = key + "-1";
-      else if (in_area(controller, v16)) r.line = fmt("%s%u", key.c_str(), v16);
+      else if (in_area(controller, v16)) r.line = fmt("%s%u", key.c_str(), v16), r.marks.push_back({controller, v16});
     } else if (key == "STER=") {
       if (ster_ok(f[0]) && (p.size == 1 || f[1] == 0)) r.line = fmt("%s%u", key.c_str(), f[0]);
     } else if (key.find("ADR") != std::string::npos && p.size == 2) {
@@ -711,7 +740,7 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
       r.effect = !polled(s, controller, v16);
       const bool ok = controller < STER_TAB &&
                       (registers_only ? STER_Rejestr(ster[controller], v16) : in_area(controller, v16));
-      if (ok) r.line = fmt("%s%u", key.c_str(), v16);
+      if (ok) r.line = fmt("%s%u", key.c_str(), v16), r.marks.push_back({controller, v16});
     } else if (!p.key && mode) {
       // The value line of an action or key.
       const std::int16_t v = static_cast<std::int16_t>(v16);
@@ -754,11 +783,148 @@ std::string Writer::object_block(const Screen& s, const Object& o) {
     note(s.index, fmt("object %d (%s, %s): no line gives its %s field as stored", o.index, block_name.c_str(),
                       type.nazwa, k.c_str()));
 
-  std::string t = "<" + block_name + ">\nTYP=" + type.nazwa + "\n";
-  for (int i = 0; i < n; ++i) t += *rows[i].line + "\n";
-  t += "</>\n";
+  ObjectText t;
+  t.head = "<" + block_name + ">\nTYP=" + type.nazwa + "\n";
+  for (int i = 0; i < n; ++i) {
+    t.lines.push_back(*rows[i].line);
+    for (const Mark& m : rows[i].marks) marks[s.index].insert(m);
+  }
+  if (host.row >= 0 && host.row + 1 < def.liczba) {
+    t.host = host.row;
+    t.condition = host.condition;
+  }
   before.assign(cur, cur + def.rozmiar);
   return t;
+}
+
+// The registers and flags a conditional list table's entries mark when
+// a list object of its kind reads its file.
+std::vector<Mark> Writer::entry_marks(std::uint32_t table, const ListLayout& layout) const {
+  std::vector<Mark> out;
+  if (!layout.condition) return out;
+  for (const ListTable& t : d.lists)
+    if (t.address == table && t.layout == &layout)
+      for (std::size_t i = 0; i < t.entries.size(); ++i) {
+        const std::uint8_t* e = img.at(t.address + static_cast<std::uint32_t>(i * layout.entry_size),
+                                       layout.entry_size, "the list table " + t.name);
+        out.push_back({Le16(e + layout.condition->ster_at), Le16(e + layout.condition->adr_at)});
+      }
+  return out;
+}
+
+// The poll list the compiler plans from the marks of a screen: per
+// controller, runs of marked registers, then of flags, with gaps of up to
+// 8 unmarked addresses read along and at most 28 addresses a run.
+std::vector<Command> Writer::plan(const std::set<Mark>& marked) const {
+  constexpr int kSpan = 28, kGap = 8;
+  std::vector<Command> out;
+  for (int c = 0; c < std::min<int>(projekt.sterowniki, STER_PANEL); ++c) {
+    const MySterownikRec& k = ster[c];
+    const struct {
+      std::uint8_t function;
+      unsigned start, size;
+    } areas[] = {{READ_REGISTERS, k.sl_dadr, k.sl_dsize}, {READ_FLAGS, k.sl_fadr, k.sl_fsize}};
+    for (const auto& a : areas) {
+      std::vector<bool> z(a.size, false);
+      for (const Mark& m : marked)
+        if (m.first == c && static_cast<unsigned>(m.second) >= a.start && static_cast<unsigned>(m.second) < a.start + a.size)
+          z[m.second - a.start] = true;
+      for (unsigned p = a.start; p < a.start + a.size;) {
+        if (!z[p - a.start]) {
+          ++p;
+          continue;
+        }
+        int n = 0, g = 0;
+        for (unsigned i = p - a.start; i < a.size; ++i) {
+          if (z[i]) {
+            n += g + 1;
+            if (n > kSpan) break;
+            g = 0;
+          } else if (++g > kGap || n + g > kSpan) {
+            break;
+          }
+        }
+        if (out.size() < static_cast<std::size_t>(PROJEKT_MAX_ROZKAZOW))
+          out.push_back({a.function, static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(p),
+                         static_cast<std::uint16_t>(n)});
+        p += static_cast<unsigned>(n);
+      }
+    }
+  }
+  return out;
+}
+
+// A condition written in a target line and replaced by the ENABLE= line
+// below it leaves nothing in the record but its address in the poll list.
+// Addresses the poll list reads and no written line marks are given back
+// that way, each by one action or key whose target line is free for it.
+void Writer::restore_polls(const Screen& s, std::vector<ObjectText>& objects) {
+  auto same_plan = [&](const std::vector<Command>& a) {
+    return a.size() == s.commands.size() &&
+           std::equal(a.begin(), a.end(), s.commands.begin(), [](const Command& x, const Command& y) {
+             return x.function == y.function && x.controller == y.controller && x.start == y.start &&
+                    x.count == y.count;
+           });
+  };
+  std::set<Mark> marked = marks[s.index];
+  // Every poll list reads the status register of each controller.
+  for (int c = 0; c < std::min<int>(projekt.sterowniki, STER_PANEL); ++c) marked.insert({c, ster[c].adr_status});
+  std::vector<Mark> added;
+  for (int round = 0; round < 64 && !same_plan(plan(marked)); ++round) {
+    std::vector<Mark> more;
+    // First the ends of every command, which are marked addresses.
+    for (const Command& k : s.commands)
+      for (int a : {int{k.start}, k.start + k.count - 1})
+        if (!marked.count({k.controller, a})) more.push_back({k.controller, a});
+    // Then a mark in the middle of each gap too long to be read along.
+    if (more.empty())
+      for (const Command& k : s.commands) {
+        int last = k.start;
+        for (int a = k.start + 1; a < k.start + k.count; ++a)
+          if (marked.count({k.controller, a})) {
+            if (a - last > 9) more.push_back({k.controller, (last + a) / 2});
+            last = a;
+          }
+      }
+    if (more.empty()) break;
+    for (const Mark& m : more)
+      if (marked.insert(m).second) added.push_back(m);
+  }
+  if (added.empty()) return;
+  if (!same_plan(plan(marked))) {
+    note(s.index, "the poll list reads addresses no object names");
+    return;
+  }
+  std::size_t next = 0;
+  for (ObjectText& o : objects) {
+    if (next == added.size()) break;
+    if (o.host < 0) continue;
+    const Warunek& w = o.condition;
+    const Mark m = added[next];
+    std::string after;
+    std::uint8_t op = 0;
+    std::int16_t value = 0;
+    if (w.enable_adr != BRAK_WARUNKU) {
+      const auto l = condition_line(w, w);
+      if (!l) continue;
+      after = *l;
+    } else {
+      // Only the controller is given back without an address; the value
+      // and the comparison stay as the replaced condition set them.
+      if (w.enable_warunek > 3) continue;
+      op = w.enable_warunek;
+      value = w.enable_wartosc;
+      if (w.enable_ster != m.first) {
+        if (!ster_ok(w.enable_ster)) continue;
+        after = fmt("ENABLE=%u,%u=0", w.enable_ster, kAnyAddress);
+      }
+    }
+    o.lines.resize(static_cast<std::size_t>(o.host) + 2);
+    o.lines[o.host] = fmt("ENABLE=%d,%d%c%d", m.first, m.second, kComparisons[op], value);
+    o.lines[o.host + 1] = after;
+    ++next;
+  }
+  if (next < added.size()) note(s.index, "the poll list reads addresses no object names");
 }
 
 void Writer::screen_files() {
@@ -776,14 +942,21 @@ void Writer::screen_files() {
 
   std::map<int, std::string> bodies;
   for (const Screen& s : d.screens) {
-    std::string body;
+    std::vector<ObjectText> objects;
     for (const Object& o : s.objects) {
       const TypObiektu* t = OBIEKT_TypKodu(o.code);
       if (!t || !t->def || !o.decoded) {
         note(s.index, fmt("object %d has the type code %u, which no TYP= gives; it is left out", o.index, o.code));
         continue;
       }
-      body += object_block(s, o);
+      objects.push_back(object_block(s, o));
+    }
+    restore_polls(s, objects);
+    std::string body;
+    for (const ObjectText& o : objects) {
+      body += o.head;
+      for (const std::string& l : o.lines) body += l + "\n";
+      body += "</>\n";
     }
     bodies[s.index] = body;
   }
