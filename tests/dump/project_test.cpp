@@ -102,11 +102,12 @@ INSTANTIATE_TEST_SUITE_P(Projects, ProjectRoundTrip, ::testing::ValuesIn(kSource
 
 // Generated projects leave optional lines out (so records carry the values
 // of the object before, also from the layout pass into the emission pass),
-// share list files and pictures, and show pictures at other sizes than
-// their files.
+// share list files and pictures, store empty lists, show pictures at other
+// sizes than their files and replace conditions written in target lines.
 TEST_F(ProjectRoundTrip, GeneratedProjectsCompileToTheSameImage) {
-  for (std::uint64_t seed : {3, 4, 13, 14, 17, 23, 26, 35, 38, 39, 48, 64, 74, 75, 81, 82, 89, 106, 107, 109, 114,
-                             117, 119, 121, 123, 125, 126, 130, 131, 132, 142, 150}) {
+  for (std::uint64_t seed : {3,   4,   13,  14,  16,  17,  23,  26,  31,  35,  37,  38,  39,  48,
+                             51,  52,  53,  64,  74,  75,  81,  82,  89,  106, 107, 109, 113, 114,
+                             117, 118, 119, 121, 123, 125, 126, 130, 131, 132, 142, 150}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const fs::path src = dir_ / ("seed" + std::to_string(seed));
     gen::Generate(seed, gen::Options{}, src.string());
