@@ -2,12 +2,14 @@
 # points; `make asan` and `make fuzz` run the sanitizer build and the fuzzers.
 #   WERROR=ON     warnings are errors (CI)
 #   FUZZ_TIME=N   seconds each fuzz target runs (make fuzz)
+#   SOAK_SEEDS=N  generated projects the property test compiles (make soak)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 TYPE       ?= Release
 WERROR     ?= OFF
 FUZZ_TIME  ?= 60
+SOAK_SEEDS ?= 3000
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -15,7 +17,7 @@ MAKEFLAGS += --no-print-directory
 
 CONFIGURE = cmake -S . -DVXC_WERROR=$(WERROR) >/dev/null
 
-.PHONY: all build demo test asan fuzz install clean
+.PHONY: all build demo test asan fuzz soak install clean
 
 all: build
 
@@ -56,6 +58,15 @@ fuzz:
 	  -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME)
+
+# The property test of vxc-dump over SOAK_SEEDS generated projects rather
+# than the few hundred of `make test`: each is compiled by vxc and read back.
+soak:
+	scripts/install-test-deps.sh
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS) --target vxc vxc-dump vxc_tests
+	cd $(BUILD) && VXC_SOAK_SEEDS=$(SOAK_SEEDS) ctest -R GeneratedProjects --output-on-failure --timeout 7200 \
+	  -j $(JOBS) </dev/null
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

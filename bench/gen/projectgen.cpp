@@ -734,13 +734,18 @@ class Project {
       } else {
         a.dadr = pick(3) * 1000 + pick(500);
         a.fadr = a.dadr + a.dsize + range(1, 500);
+        // Areas that touch or overlap: the register area is cut to end
+        // where the flags begin, with a warning.
+        if (a.dsize > 1 && chance(15)) a.fadr = a.dadr + a.dsize - pick(std::min(a.dsize - 1, 20));
       }
+      const int written = a.dsize;
+      if (a.dadr < a.fadr && a.dadr + a.dsize >= a.fadr) a.dsize = a.fadr - a.dadr;
       window(a);
       const bool lan = chance(40);
       std::string s;
       add(s, "SL_ADR=%d\nSL_DFORMAT=%s\nSL_DADR=%d\nSL_DSIZE=%d\nSL_FADR=%d\nSL_FSIZE=%d\nADR_STATUS=%d\nMAG=%s\n"
              "TOUT=%d\n",
-          range(1, 247), chance(50) ? "u2" : "zm", a.dadr, a.dsize, a.fadr, a.fsize, a.reg0 + pick(a.regs),
+          range(1, 247), chance(50) ? "u2" : "zm", a.dadr, written, a.fadr, a.fsize, a.reg0 + pick(a.regs),
           lan ? "lan" : "com", range(50, 10000));
       if (lan) add(s, "IP=192.168.%d.%d\n", pick(256), range(1, 254));
       file("ster" + std::to_string(c) + ".txt", s);
@@ -826,6 +831,7 @@ class Project {
     for (int i = 0; i < n; ++i) {
       Picture p{(chance(50) ? "p" : "obraz_") + std::to_string(i), range(1, 40), range(1, 30)};
       if (chance(15)) p.w = p.h = 1;
+      if (chance(4)) (chance(50) ? p.w : p.h) = 0;  // a BMP file without pixels: a block of 0 bytes
       write_text(dir_, p.name + ".bmp", bmp_bytes(p.w, p.h, static_cast<std::uint32_t>(i), chance(50)));
       pictures_.push_back(p);
     }
@@ -833,7 +839,7 @@ class Project {
   const Picture& picture() { return pictures_[static_cast<std::size_t>(pick(static_cast<int>(pictures_.size())))]; }
   // The size an object shows a picture at: mostly the picture's own.
   std::pair<int, int> size_of(const Picture& p) {
-    if (chance(85)) return {p.w, p.h};
+    if (chance(85) && p.w > 0 && p.h > 0) return {p.w, p.h};
     return {range(1, 48), range(1, 40)};
   }
 

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "binding/com.h"
 #include "dump/fields.h"
 #include "image/flashimage.h"
 #include "objects/ekran.h"
+#include "objects/obrazy.h"
 #include "objects/typy.h"
 #include "source/options.h"
 #include "source/projekt.h"
@@ -23,12 +25,38 @@ constexpr std::uint32_t kProjekt = FLASH_START;    // the project record follows
 constexpr std::uint16_t kStala = 700;              // the project record's fixed value
 constexpr std::uint16_t kMaxRun = 29;              // addresses one poll command reads at most
 
+bool has_pictures(const ListLayout& layout) {
+  return std::any_of(layout.fields, layout.fields + layout.field_count,
+                     [](const ListEntryField& f) { return f.kind == Kind::Picture; });
+}
+
 std::string screen_table_name(int screen) { return "ekran" + std::to_string(screen) + ".txt"; }
 std::string poll_list_name(int screen) {
   char name[16];
   std::snprintf(name, sizeof name, "COM_E%02d", screen);
   return name;
 }
+
+// Whether an object of type `t` stores pictures: through a picture line or
+// a list line whose entries are pictures.
+bool stores_pictures(const TypObiektu& t) {
+  if (!t.def) return false;
+  for (int i = 0; i < t.def->liczba; ++i) {
+    const Param& p = t.def->params[i];
+    if (p.obsluga == &PAR_ObrazBMP || p.obsluga == &PAR_ObrazICON) return true;
+    const ListKind* list = p.key ? FindListKind(t.nazwa, p.key) : nullptr;
+    if (list && has_pictures(*list->layout)) return true;
+  }
+  return false;
+}
+
+// An object pointing at a picture, with the size it shows it at.
+struct PictureUse {
+  std::uint32_t record = 0;  // the address of the user's record
+  int screen = -1;
+  std::uint16_t width = 0, height = 0;
+  std::uint32_t declared = 0;  // bytes that size gives
+};
 
 struct Decoder {
   const Image& img;
@@ -37,6 +65,30 @@ struct Decoder {
   std::map<std::uint32_t, std::size_t> pictures;  // address -> index in d.blocks
   std::map<std::uint32_t, std::size_t> lists;     // address -> index in d.blocks
   std::map<std::uint32_t, std::size_t> tables;    // address -> index in d.lists
+  std::map<std::uint32_t, std::vector<PictureUse>> picture_uses;  // address -> its users, in object order
+  std::map<std::string, std::uint32_t> records;   // object -> its record's address
+  std::set<std::uint32_t> picture_records;        // records of objects that store pictures
+
+  // A picture of no pixels (from a BMP file of width or height 0) takes no
+  // bytes and shares its address with what is stored next: another picture,
+  // or the table or record of the object that stored it, which then stores
+  // pictures.
+  // Whether an entry of table number `table` points at a picture at `address`.
+  bool table_points_at(std::size_t table, std::uint32_t address) const {
+    for (const auto& entry : d.lists[table].entries)
+      for (const Field& f : entry)
+        if (f.kind == Kind::Picture && f.ref == address) return true;
+    return false;
+  }
+
+  bool may_follow_empty_picture(const Block& x) const {
+    if (x.kind == BlockKind::Record) return picture_records.count(x.address) > 0;
+    if (x.kind == BlockKind::ListTable) {
+      auto t = tables.find(x.address);
+      return t != tables.end() && has_pictures(*d.lists[t->second].layout);
+    }
+    return false;
+  }
 
   [[noreturn]] void bad(const std::string& what) const { throw BadInput(img.file + ": " + what); }
 
@@ -225,6 +277,8 @@ void Decoder::object(Screen& s, int k, const MyObiektRekord& entry, std::uint32_
         std::to_string(entry.typ) + " followed by three zero bytes");
   }
   o.name = "<screen " + std::to_string(s.index) + " object " + std::to_string(k) + ">";
+  records[o.name] = o.address;
+  if (type && stores_pictures(*type)) picture_records.insert(o.address);
   Block* rec_block = nullptr;
   if (type && type->def) {
     o.size = type->def->rozmiar;
@@ -246,6 +300,14 @@ void Decoder::object(Screen& s, int k, const MyObiektRekord& entry, std::uint32_
 }
 
 void Decoder::reference(const Reference& r, const std::string& user, int screen) {
+  std::uint32_t declared = 0;
+  if (r.kind == BlockKind::Bitmap) declared = std::uint32_t{r.width} * r.height * 3;
+  if (r.kind == BlockKind::Icon) declared = (std::uint32_t{r.width} + 7) / 8 * r.height;
+  auto use = [&] {
+    auto& uses = picture_uses[r.address];
+    const std::uint32_t record = records.count(user) ? records[user] : 0;
+    uses.push_back({record, screen, r.width, r.height, declared});
+  };
   auto it = pictures.find(r.address);
   if (it != pictures.end()) {
     Block& b = d.blocks[it->second];
@@ -253,16 +315,18 @@ void Decoder::reference(const Reference& r, const std::string& user, int screen)
       bad("the " + std::string(BlockKindName(r.kind)) + " of " + user + " lies at " + Hex32(r.address) +
           ", where another object's " + BlockKindName(b.kind) + " lies");
     if (std::find(b.users.begin(), b.users.end(), user) == b.users.end()) b.users.push_back(user);
+    use();
     return;
   }
-  if (lists.count(r.address))
+  // A list table of no entries shares its address with the next block, a
+  // picture of no pixels with the table stored after it, which points at
+  // it.
+  auto list = lists.find(r.address);
+  if (list != lists.end() && d.blocks[list->second].size > 0 && !table_points_at(tables[r.address], r.address))
     bad("the " + std::string(BlockKindName(r.kind)) + " of " + user + " lies at " + Hex32(r.address) +
         ", where a list table lies");
   if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");
   img.at(r.address, 1, "the " + std::string(BlockKindName(r.kind)) + " of " + user);
-  std::uint32_t declared = 0;
-  if (r.kind == BlockKind::Bitmap) declared = std::uint32_t{r.width} * r.height * 3;
-  if (r.kind == BlockKind::Icon) declared = (std::uint32_t{r.width} + 7) / 8 * r.height;
   const std::string name = "<" + std::string(BlockKindName(r.kind)) + " at " + Hex32(r.address) + ">";
   Block& b = add(r.kind, name, r.address, 0, screen);
   b.width = r.width;
@@ -271,6 +335,7 @@ void Decoder::reference(const Reference& r, const std::string& user, int screen)
   b.sized = false;
   b.declared = declared;
   pictures[r.address] = d.blocks.size() - 1;
+  use();
 }
 
 // A list table is stored, with the pictures of its entries, for the screen
@@ -301,8 +366,17 @@ void Decoder::list_reference(const Reference& r, const std::string& user, int sc
     if (t.layout == &layout && r.entries > t.counted) t.counted = r.entries;
     return;
   }
-  if (pictures.count(r.address))
-    bad("the list table of " + user + " lies at " + Hex32(r.address) + ", where a picture lies");
+  // Only a picture of no pixels that the table's own entries point at lies
+  // there too.
+  if (pictures.count(r.address) && r.entries > 0) {
+    const std::uint8_t* bytes = img.at(r.address, r.entries * std::uint32_t{layout.entry_size}, "the list table of " + user);
+    bool own = false;
+    for (std::size_t i = 0; i < r.entries; ++i)
+      for (std::size_t k = 0; k < layout.field_count; ++k)
+        own |= layout.fields[k].kind == Kind::Picture &&
+               Le32(bytes + i * layout.entry_size + layout.fields[k].offset) == r.address;
+    if (!own) bad("the list table of " + user + " lies at " + Hex32(r.address) + ", where a picture lies");
+  }
   if (r.address < kProjekt) bad(user + " points at " + Hex32(r.address) + ", inside the parameter sector");
   img.at(r.address, r.entries * std::uint32_t{layout.entry_size}, "the list table of " + user);
   std::string name = "<list table at ";
@@ -349,9 +423,11 @@ void Decoder::whole_lists() {
   for (std::size_t ti = 0; ti < d.lists.size(); ++ti) {
     const ListTable& t = d.lists[ti];
     Block& b = d.blocks[lists[t.address]];
+    // The room up to the next block. Another block at the table's own
+    // address leaves it none: the table is empty and shares the address.
     std::uint32_t next = img.stored();
     for (const Block& x : d.blocks)
-      if (x.address > b.address && x.address < next) next = x.address;
+      if (&x != &b && x.address >= b.address && x.address < next) next = x.address;
     const std::uint32_t room = next - b.address;
     const std::uint32_t size = t.layout->entry_size;
     if (room <= b.padded) continue;
@@ -402,6 +478,28 @@ void Decoder::commands(Screen& s, const MyEkranRec& e, const MyProjektRec& p) {
 // corrupt, a gap holds bytes no decoded record points at.
 void Decoder::layout() {
   auto& b = d.blocks;
+  // A picture is stored, at the size its object shows it, by the first
+  // object that names it, before that object's record. An object read
+  // before it may point at it already: one whose picture line was left
+  // out keeps the pointer of the previous object of its type, the first
+  // of its type the pointer of the last one of the layout pass, which may
+  // lie further on in the image. So the picture takes its size from the
+  // first user whose record follows it.
+  for (Block& x : b) {
+    if (x.kind != BlockKind::Bitmap && x.kind != BlockKind::Icon) continue;
+    const auto& uses = picture_uses[x.address];
+    if (uses.empty()) continue;
+    const PictureUse* first = &uses.front();
+    for (const PictureUse& u : uses)
+      if (u.record > x.address) {
+        first = &u;
+        break;
+      }
+    x.width = first->width;
+    x.height = first->height;
+    x.declared = first->declared;
+    x.screen = first->screen;
+  }
   std::stable_sort(b.begin(), b.end(), [](const Block& x, const Block& y) {
     if (x.address != y.address) return x.address < y.address;
     return (x.sized && x.padded == 0) > (y.sized && y.padded == 0);  // blocks of 0 bytes first
@@ -414,18 +512,32 @@ void Decoder::layout() {
         next = b[j].address;
         break;
       }
+    // A picture of no pixels shares its address with the block stored
+    // after it.
+    for (const Block& x : b)
+      if (&x != &b[i] && x.address == b[i].address && x.sized && x.padded > 0 && may_follow_empty_picture(x))
+        next = b[i].address;
+    // A block that no decoded record points at ends it too; "adresy.h"
+    // knows where.
+    if (names)
+      for (const NameLine& l : names->lines)
+        if (l.address > b[i].address && l.address < next) next = l.address;
     const std::uint32_t room = next > b[i].address ? next - b[i].address : 0;
     if (b[i].declared) {
       b[i].padded = std::min(Padded(b[i].declared), room);
       b[i].size = std::min(b[i].declared, b[i].padded);
       if (b[i].padded < Padded(b[i].declared))
         b[i].note = "smaller than " + std::to_string(b[i].width) + " x " + std::to_string(b[i].height) +
-                    ": its BMP file was smaller than the object";
+                    ": stored from a smaller BMP file, or first at another object's size";
     } else {
       b[i].size = b[i].padded = room;
     }
     b[i].sized = true;
   }
+  std::stable_sort(b.begin(), b.end(), [](const Block& x, const Block& y) {
+    if (x.address != y.address) return x.address < y.address;
+    return (x.padded == 0) > (y.padded == 0);  // blocks of 0 bytes first
+  });
   std::vector<Block> tiled;
   std::uint32_t cursor = 0;
   for (const Block& x : b) {
@@ -468,6 +580,24 @@ void Decoder::layout() {
 // blocks of this image.
 void Decoder::name_blocks() {
   if (!names) return;
+  // Bytes no decoded record points at may hold several blocks: their names
+  // split them. So do pictures that a list reader stored for a list file
+  // kept in the form of another list kind, whose entries are not read as
+  // pictures.
+  for (std::size_t i = 0; i < d.blocks.size(); ++i) {
+    Block& b = d.blocks[i];
+    if (b.kind != BlockKind::Unknown) continue;
+    std::uint32_t cut = b.address + b.padded;
+    for (const NameLine& l : names->lines)
+      if (!l.repeat && l.address > b.address && l.address < cut) cut = l.address;
+    if (cut == b.address + b.padded) continue;
+    Block rest = b;
+    rest.address = cut;
+    rest.size = rest.padded = b.address + b.padded - cut;
+    rest.name = "<unknown at " + Hex32(cut) + ">";
+    b.size = b.padded = cut - b.address;
+    d.blocks.insert(d.blocks.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
+  }
   std::map<const NameLine*, bool> used;
   auto matches = [](const Block& b, const std::string& n) {
     auto ends = [&](const char* s) { return n.size() > std::strlen(s) && n.compare(n.size() - std::strlen(s), std::string::npos, s) == 0; };
@@ -498,6 +628,8 @@ void Decoder::name_blocks() {
                      Hex32(b.address) + (b.kind == BlockKind::Record ? "" : " (" + b.name + ")"));
     }
     used[found] = true;
+    if (b.kind == BlockKind::Unknown && (found->name.ends_with(".bmp") || found->name.ends_with(".ico")))
+      b.note = "a picture of a list file that is stored in the form of another list kind";
     if (b.kind == BlockKind::Record)
       for (Screen& s : d.screens)
         for (Object& o : s.objects)
@@ -550,7 +682,12 @@ void Decoder::finish_fields() {
   };
   for (Screen& s : d.screens)
     for (Object& o : s.objects) {
-      for (Field& f : o.fields) name_field(f);
+      for (Field& f : o.fields) {
+        name_field(f);
+        // An object's own pictures come before its record: one after it is
+        // a pointer its line left to the previous object of the type.
+        if (f.kind == Kind::Picture && f.ref > o.address) f.text += "  (kept from an earlier object)";
+      }
       if (!o.decoded) {
         const Block* b = d.block_at(o.address, BlockKind::Record);
         if (b && b->size) {
@@ -587,7 +724,7 @@ std::size_t ListTable::objects() const {
 }
 
 Dump Decode(const Image& img, const Names* names) {
-  Decoder dec{img, names, {}, {}, {}, {}};
+  Decoder dec{img, names, {}, {}, {}, {}, {}, {}, {}};
   dec.d.image_file = img.file;
   dec.d.from = img.from;
   dec.d.names_file = names ? names->file : "";

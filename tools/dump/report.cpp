@@ -314,7 +314,11 @@ void PrintListing(std::ostream& out, const Dump& d) {
   }
   if (!unknown.empty()) {
     out << "\nBlocks no decoded record points at: " << unknown.size() << "\n";
-    for (const Block* b : unknown) out << "  " << Hex32(b->address) << "  " << right(std::to_string(b->padded), 8) << "  " << b->name << "\n";
+    for (const Block* b : unknown) {
+      out << "  " << Hex32(b->address) << "  " << right(std::to_string(b->padded), 8) << "  " << b->name;
+      if (!b->note.empty()) out << "  (" << b->note << ")";
+      out << "\n";
+    }
   }
 }
 
