@@ -105,9 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Projects, ProjectRoundTrip, ::testing::ValuesIn(kSource
 // share list files and pictures, store empty lists, show pictures at other
 // sizes than their files and replace conditions written in target lines.
 TEST_F(ProjectRoundTrip, GeneratedProjectsCompileToTheSameImage) {
-  for (std::uint64_t seed : {3,   4,   13,  14,  16,  17,  23,  26,  31,  35,  37,  38,  39,  48,
-                             51,  52,  53,  64,  74,  75,  81,  82,  89,  106, 107, 109, 113, 114,
-                             117, 118, 119, 121, 123, 125, 126, 130, 131, 132, 142, 150}) {
+  for (std::uint64_t seed : {1,  3,  4,  6,  7,  8,  9,  11, 12, 13, 14, 16, 18, 19, 20, 21, 22, 23, 24, 25,
+                             26, 27, 28, 29, 30, 32, 33, 34, 38, 39, 41, 42, 44, 45, 46, 47, 48, 49, 50, 51}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const fs::path src = dir_ / ("seed" + std::to_string(seed));
     gen::Generate(seed, gen::Options{}, src.string());

@@ -452,10 +452,11 @@ void Writer::picture_files() {
       };
       std::vector<Size> sizes;
       const double want = static_cast<double>(most_w) / most_h;
-      for (std::uint32_t h = 1; h <= most_h; ++h)
-        for (std::uint32_t w = 1; w <= most_w; ++w)
+      // A file of no rows or no columns gives a block of no bytes.
+      for (std::uint32_t h = 0; h <= most_h; ++h)
+        for (std::uint32_t w = 0; w <= most_w; ++w)
           if (converts(w, h)) {
-            const double ratio = static_cast<double>(w) / h;
+            const double ratio = h ? static_cast<double>(w) / h : 0.0;
             sizes.push_back({w, h, w * h, ratio > want ? ratio / want : want / ratio});
           }
       std::stable_sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) {
