@@ -16,6 +16,7 @@
 #include "dump/decode.h"
 #include "dump/export.h"
 #include "dump/json.h"
+#include "dump/project.h"
 #include "dump/report.h"
 #include "driver/driver.h"
 #include "image/flashimage.h"
@@ -29,7 +30,7 @@ constexpr int kOk = 0, kFailed = 1, kUsage = 2, kInternal = 3;
 
 constexpr const char* kUsageText =
     "usage: vxc-dump [DIR] [--hex FILE] [--listing] [--memory] [--polls] [--json]\n"
-    "                [--ihex FILE] [--c-header FILE]\n"
+    "                [--ihex FILE] [--c-header FILE] [--project OUT]\n"
     "       vxc-dump --help | --version\n"
     "Reads kavon.bin and adresy.h in DIR (default: the current folder), or the\n"
     "Intel HEX image FILE (projekt.hex) with --hex, and shows what the image holds.\n"
@@ -39,6 +40,7 @@ constexpr const char* kUsageText =
     "  --json           all of it as one JSON document (alone on standard output)\n"
     "  --ihex FILE      write the image as standard Intel HEX (extended linear addresses)\n"
     "  --c-header FILE  write adresy.h as a header a C compiler accepts\n"
+    "  --project OUT    write the project back into the new or empty folder OUT\n"
     "  --               end of options: the next argument is DIR even if it starts with '-'\n"
     "Exit status: 0 done, 1 an input that cannot be read or is no sound image, or an\n"
     "output that cannot be written, 2 wrong command line.\n";
@@ -47,7 +49,7 @@ struct Options {
   std::optional<fs::path> dir;
   std::optional<fs::path> hex;
   bool listing = false, memory = false, polls = false, json = false;
-  std::optional<fs::path> ihex, c_header;
+  std::optional<fs::path> ihex, c_header, project;
 };
 
 int usage(const std::string& problem) {
@@ -88,7 +90,7 @@ int run(const Options& o) {
   if (o.json) {
     text << dump::ToJson(d).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
   } else {
-    const bool listing = o.listing || !(o.memory || o.polls || o.ihex || o.c_header);
+    const bool listing = o.listing || !(o.memory || o.polls || o.ihex || o.c_header || o.project);
     bool first = true;
     auto section = [&]() {
       text << (first ? dump::StaleLine(d) : "\n");
@@ -105,6 +107,15 @@ int run(const Options& o) {
     return kFailed;
   if (o.c_header && !write_file(*o.c_header, [&](std::ostream& out) { dump::WriteCHeader(out, *names); }))
     return kFailed;
+  if (o.project) {
+    try {
+      for (const std::string& n : dump::WriteProject(img, d, *o.project).notes)
+        std::cerr << "vxc-dump: " << (*o.project / n).string() << "\n";
+    } catch (const dump::ProjectError& e) {
+      std::cerr << "vxc-dump: " << e.what() << "\n";
+      return kFailed;
+    }
+  }
   return kOk;
 }
 
@@ -143,6 +154,8 @@ int main(int argc, char** argv) {
       if (!value(o.ihex)) return usage("--ihex needs a file");
     } else if (a == "--c-header") {
       if (!value(o.c_header)) return usage("--c-header needs a file");
+    } else if (a == "--project") {
+      if (!value(o.project)) return usage("--project needs a folder");
     } else if (a.size() > 1 && a[0] == '-') {
       return usage("unknown option " + a);
     } else if (o.dir) {

@@ -1,0 +1,995 @@
+#include "dump/project.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "binding/enable.h"
+#include "dump/fields.h"
+#include "image/flashimage.h"
+#include "image/outfile.h"
+#include "lists/listy.h"
+#include "objects/akcja.h"
+#include "objects/ekran.h"
+#include "objects/listy_obj.h"
+#include "objects/obrazy.h"
+#include "objects/onoff.h"
+#include "objects/paski.h"
+#include "objects/program.h"
+#include "objects/typy.h"
+#include "objects/var16.h"
+#include "resources/picture.h"
+#include "source/options.h"
+#include "source/projekt.h"
+#include "source/sterownik.h"
+
+namespace dump {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<std::uint8_t>;
+using Line = std::optional<std::string>;
+
+constexpr std::uint16_t kAnyAddress = 0xFFFF;  // a condition address that sets only the controller
+constexpr const char* kComparisons = "=!<>";   // by comparison code
+
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) {
+  char buf[1200];
+  va_list ap;
+  va_start(ap, f);
+  std::vsnprintf(buf, sizeof buf, f, ap);
+  va_end(ap);
+  return buf;
+}
+
+std::string colour(const std::uint8_t* p) {
+  _tColor c;
+  std::memcpy(&c, p, sizeof c);
+  return fmt("%u,%u,%u", c.r, c.g, c.b);
+}
+
+// The text of a field written by GetString: its characters up to the zero,
+// if a line can carry them back. The bytes behind the zero are what the
+// record held before and come back with the same sequence of texts.
+std::optional<std::string> text_of(const std::uint8_t* p, std::size_t size, std::size_t max) {
+  const std::size_t n = strnlen(reinterpret_cast<const char*>(p), size);
+  if (n == size || n > max) return std::nullopt;
+  std::string s(reinterpret_cast<const char*>(p), n);
+  // A line ends at a line feed, loses a closing carriage return, and a
+  // block ends at its end marker.
+  if (s.find('\n') != std::string::npos || (!s.empty() && s.back() == '\r') || s.find("</>") != std::string::npos)
+    return std::nullopt;
+  return s;
+}
+
+// A text whose bytes behind the zero must be zero (list entries, which are
+// cleared before they are filled, and the project record).
+bool clean_tail(const std::uint8_t* p, std::size_t size) {
+  const std::size_t n = strnlen(reinterpret_cast<const char*>(p), size);
+  return std::all_of(p + n, p + size, [](std::uint8_t b) { return b == 0; });
+}
+
+// A name that serves as a file name in the folder and as a value in every
+// line that names a picture or list (no separator or comparison sign).
+bool usable_base(const std::string& s) {
+  if (s.empty() || s.size() > 200 || s == "." || s == "..") return false;
+  if (s.front() == ' ' || s.back() == ' ') return false;
+  for (unsigned char c : s)
+    if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '+' || c == ' ' || c >= 0x80)) return false;
+  return true;
+}
+
+// File names the compiler reads as something else than a list.
+bool reserved_list_name(const std::string& s) {
+  auto numbered = [&](const char* prefix) {
+    const std::size_t n = std::strlen(prefix);
+    return s.size() > n && s.compare(0, n, prefix) == 0 &&
+           s.find_first_not_of("0123456789", n) == std::string::npos;
+  };
+  return s == "projekt" || s == "rejestry" || numbered("ster") || numbered("ekran");
+}
+
+// A block name for a screen file header: "<" name ">", at least two
+// characters, none of them ending the header or the line.
+bool usable_object_name(const std::string& s) {
+  if (s.size() < 2 || s.size() > 200 || s[0] == '/' || s.find("</>") != std::string::npos) return false;
+  for (unsigned char c : s)
+    if (c < 0x20 || c == '>' || c == 0x7F) return false;
+  return true;
+}
+
+std::string strip(const std::string& name, const char* ext) {
+  const std::size_t n = std::strlen(ext);
+  if (name.size() > n && name.compare(name.size() - n, n, ext) == 0) return name.substr(0, name.size() - n);
+  return "";
+}
+
+Warunek condition_at(const std::uint8_t* p) {
+  Warunek w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+bool same(const Warunek& a, const Warunek& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// One picture file and the blocks made of it: a bitmap and an icon of the
+// same name are both converted from "<name>.bmp".
+struct PictureFile {
+  std::string base;
+  const Block* bitmap = nullptr;
+  const Block* icon = nullptr;
+};
+
+// A register or flag marked for polling: controller, address.
+using Mark = std::pair<int, int>;
+
+// An object block as written: its header lines, its parameter lines, and
+// the row of a target line that may carry a condition of its own.
+struct ObjectText {
+  std::string head;
+  std::vector<std::string> lines;
+  int host = -1;
+  Warunek condition{};  // the object's condition, which the ENABLE= line after the host row gives
+};
+
+struct Writer {
+  Writer(const Image& i, const Dump& dump, const fs::path& folder) : img(i), d(dump), out(folder) {}
+  const Image& img;
+  const Dump& d;
+  fs::path out;
+  ProjectReport rep;
+  MyProjektRec projekt{};
+  MySterownikRec ster[STER_TAB] = {};
+  std::map<std::uint32_t, std::string> bitmaps, icons, lists;  // address -> name without extension
+  // An empty list takes no bytes, so the block after it starts at the same
+  // address: the empty list files by that address.
+  std::map<std::uint32_t, std::string> empty_lists;
+  std::map<std::uint32_t, std::vector<std::string>> list_names;  // the usable names at an address, in order
+  std::set<std::string> taken;                                    // names of pictures and lists
+  std::map<std::string, int> numbers;                             // the last made-up number of each stem
+
+  // A made-up name: the stem and the next number no block is named by.
+  std::string fresh(const char* stem) {
+    std::string s;
+    do s = fmt("%s%d", stem, ++numbers[stem]);
+    while (taken.count(s));
+    taken.insert(s);
+    return s;
+  }
+  const std::string& empty_list_name(std::uint32_t at) {
+    auto it = empty_lists.find(at);
+    if (it == empty_lists.end()) it = empty_lists.emplace(at, fresh("pusta")).first;
+    return it->second;
+  }
+  std::map<std::string, PictureFile> pictures;                 // by file base name
+  std::map<int, std::vector<std::string>> screen_notes;        // comment lines by screen
+  std::vector<std::string> global_notes;                       // for the project file
+  std::map<const ObiektDef*, Bytes> prev;                      // each compiler's record before the next object
+  std::map<int, std::set<Mark>> marks;                         // what the written lines poll, by screen
+
+  void note(int screen, const std::string& text) {
+    const std::string file = screen >= 0 ? fmt("ekran%d.txt", screen) : std::string(PROJEKT_FILE);
+    rep.notes.push_back(file + ": " + text);
+    if (screen >= 0) screen_notes[screen].push_back(text);
+    else global_notes.push_back(text);
+  }
+
+  void prepare_folder();
+  void write(const std::string& name, const std::string& bytes);
+  void name_blocks();
+  void project_file();
+  void controller_files();
+  void size_pictures();
+  void picture_files();
+  void list_files();
+  ObjectText object_block(const Screen& s, const Object& o);
+  std::vector<Mark> entry_marks(std::uint32_t table, const ListLayout& layout) const;
+  std::vector<Command> plan(const std::set<Mark>& marked) const;
+  void restore_polls(const Screen& s, std::vector<ObjectText>& objects);
+  bool empty_list(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list);
+  void screen_files();
+
+  bool ster_ok(int c) const { return (c >= 0 && c < projekt.sterowniki) || c == STER_PANEL; }
+  bool in_area(int c, int a) const {
+    return c >= 0 && c < STER_TAB && (STER_Rejestr(ster[c], a) || STER_Flaga(ster[c], a));
+  }
+  std::optional<std::string> condition_line(const Warunek& w, const Warunek& before) const;
+  // True when a line naming `address` of `controller` leaves the poll list
+  // of screen `s` as it is: the panel's own area is never polled, and a
+  // command that reads the address already reads it along with marked ones.
+  bool polled(const Screen& s, int controller, int address) const {
+    if (controller >= STER_PANEL) return true;
+    if (controller < 0) return false;
+    const MySterownikRec& c = ster[controller];
+    const std::uint8_t function = STER_Rejestr(c, address) ? READ_REGISTERS : READ_FLAGS;
+    return std::any_of(s.commands.begin(), s.commands.end(), [&](const Command& k) {
+      return k.controller == controller && k.function == function && address >= k.start &&
+             address < k.start + k.count;
+    });
+  }
+};
+
+void Writer::prepare_folder() {
+  std::error_code ec;
+  const fs::file_status st = fs::status(out, ec);
+  if (fs::exists(st)) {
+    if (!fs::is_directory(st)) throw ProjectError(out.string() + ": exists and is no folder");
+    if (!fs::is_empty(out, ec) || ec)
+      throw ProjectError(out.string() + ": the folder is not empty; the project is written only into a new or empty folder");
+    return;
+  }
+  if (!fs::create_directories(out, ec) || ec)
+    throw ProjectError(out.string() + ": cannot be created: " + ec.message());
+}
+
+void Writer::write(const std::string& name, const std::string& bytes) {
+  const std::string path = (out / name).string();
+  OutFile f;
+  if (!f.create(path.c_str())) throw ProjectError(path + ": cannot be written: " + std::strerror(f.error()));
+  f.write(bytes.data(), bytes.size());
+  if (!f.commit()) throw ProjectError(path + ": cannot be written: " + std::strerror(f.error() ? f.error() : EIO));
+  rep.files.push_back(name);
+}
+
+// Pictures and lists keep the names "adresy.h" gives them where these serve
+// as file names; the others are numbered.
+void Writer::name_blocks() {
+  for (const Block& b : d.blocks) {
+    if (!b.named) continue;
+    const char* ext = b.kind == BlockKind::Bitmap ? ".bmp" : b.kind == BlockKind::Icon ? ".ico"
+                      : b.kind == BlockKind::ListTable ? ".txt" : nullptr;
+    if (!ext) continue;
+    const std::string base = strip(b.name, ext);
+    if (!usable_base(base)) continue;
+    if (b.kind != BlockKind::ListTable && base.size() > static_cast<std::size_t>(OBRAZ_NAZWA_MAX)) continue;
+    if (b.kind == BlockKind::ListTable && reserved_list_name(base)) continue;
+    if (b.kind == BlockKind::ListTable) {
+      list_names[b.address].insert(list_names[b.address].begin(), base);
+    } else {
+      (b.kind == BlockKind::Bitmap ? bitmaps : icons)[b.address] = base;
+    }
+    taken.insert(base);
+  }
+  // The names of empty lists are blocks of 0 bytes, listed before the
+  // table that starts at the same address; "adresy.h" gives them in the
+  // order they were stored, and the first one went to that table.
+  for (const Block& b : d.blocks)
+    if (b.kind == BlockKind::Unknown && b.named && !b.padded) {
+      const std::string base = strip(b.name, ".txt");
+      if (usable_base(base) && !reserved_list_name(base)) {
+        list_names[b.address].push_back(base);
+        taken.insert(base);
+      }
+    }
+  for (const ListTable& t : d.lists) {
+    auto it = list_names.find(t.address);
+    if (it == list_names.end()) continue;
+    // The table with entries was stored last at its address.
+    lists[t.address] = t.entries.empty() ? it->second.front() : it->second.back();
+  }
+  for (const Block& b : d.blocks) {
+    if (b.kind == BlockKind::Bitmap && !bitmaps.count(b.address)) bitmaps[b.address] = fresh("obraz");
+    if (b.kind == BlockKind::Icon && !icons.count(b.address)) icons[b.address] = fresh("ikona");
+    if (b.kind == BlockKind::ListTable && !lists.count(b.address)) lists[b.address] = fresh("lista");
+    if (b.kind == BlockKind::ListTable)
+      for (const std::string& name : list_names[b.address])
+        if (name != lists[b.address]) empty_lists[b.address] = name;
+    if (b.kind == BlockKind::Unknown && b.padded)
+      note(b.screen, fmt("%u bytes at %s that no record points at are not written back", b.padded,
+                         Hex32(b.address).c_str()));
+  }
+}
+
+void Writer::project_file() {
+  const MyProjektRec& p = projekt;
+  std::string t;
+  std::vector<std::string> bad;
+  auto text = [&](const char* key, const char* field, std::size_t size) {
+    const auto* f = reinterpret_cast<const std::uint8_t*>(field);
+    const auto s = text_of(f, size, 16);
+    if (!s || !clean_tail(f, size)) bad.push_back(fmt("%s holds bytes no line gives", key));
+    t += std::string(key) + "=" + (s ? *s : "") + "\n";
+  };
+  auto pass = [&](const char* key, std::uint16_t v) {
+    if (v > PROJEKT_MAX_PASS) bad.push_back(fmt("%s is %u, above %d", key, v, PROJEKT_MAX_PASS));
+    t += fmt("%s=%u\n", key, v);
+  };
+  t += fmt("ID=%d\n", p.id);
+  text("NAZWA", p.nazwa, sizeof p.nazwa);
+  text("WERSJA", p.wersja, sizeof p.wersja);
+  pass("PASS1", p.pass1);
+  pass("PASS2", p.pass2);
+  pass("PASS3", p.pass3);
+  t += "KOLOR_TLO=" + colour(reinterpret_cast<const std::uint8_t*>(&p.kolor_tlo)) + "\n";
+  t += "KOLOR_SYS=" + colour(reinterpret_cast<const std::uint8_t*>(&p.kolor_sys)) + "\n";
+  t += fmt("EKRANY=%u\n", p.ekrany);
+  t += fmt("STER=%u\n", p.sterowniki);
+  const char* data = OPT_Slowo(Slownik::Modbus, p.com_data);
+  if (!data) bad.push_back(fmt("COM_DATA code %u has no word", p.com_data));
+  t += fmt("COM_DATA=%s\n", data ? data : "8n1");
+  const std::uint16_t speed = PROJEKT_Predkosc(p.com_v);
+  if (!speed) bad.push_back(fmt("COM_V code %u has no speed", p.com_v));
+  t += fmt("COM_V=%u\n", speed ? speed : 9600);
+  if (p.rezerwa1 || p.rezerwa2 || p.rezerwa3 ||
+      std::any_of(std::begin(p.rezerwa4), std::end(p.rezerwa4), [](std::uint8_t b) { return b != 0; }))
+    bad.push_back("reserved bytes of the project record are not 0");
+  for (const std::string& b : bad) note(-1, "the project record: " + b);
+  // The reader takes its twelve lines; the lines after them are not read.
+  for (const std::string& n : global_notes) t += "// " + n + "\n";
+  write(PROJEKT_FILE, t);
+}
+
+void Writer::controller_files() {
+  for (int i = 0; i < projekt.sterowniki; ++i) {
+    const MySterownikRec& s = ster[i];
+    const std::string name = fmt("ster%d.txt", i);
+    std::vector<std::string> bad;
+    const char* format = OPT_Slowo(Slownik::FormatDanych, s.sl_dformat);
+    const char* bus = OPT_Slowo(Slownik::Magistrala, s.mag);
+    if (!format) bad.push_back(fmt("SL_DFORMAT code %u has no word", s.sl_dformat));
+    if (!bus) bad.push_back(fmt("MAG code %u has no word", s.mag));
+    if (std::any_of(std::begin(s.rezerwa), std::end(s.rezerwa), [](std::uint8_t b) { return b != 0; }))
+      bad.push_back("reserved bytes are not 0");
+    std::string t;
+    t += fmt("SL_ADR=%u\n", s.sl_adr);
+    t += fmt("SL_DFORMAT=%s\n", format ? format : "u2");
+    t += fmt("SL_DADR=%u\n", s.sl_dadr);
+    t += fmt("SL_DSIZE=%u\n", s.sl_dsize);
+    t += fmt("SL_FADR=%u\n", s.sl_fadr);
+    t += fmt("SL_FSIZE=%u\n", s.sl_fsize);
+    t += fmt("ADR_STATUS=%u\n", s.adr_status);
+    t += fmt("MAG=%s\n", bus ? bus : "com");
+    t += fmt("TOUT=%d\n", s.tout);
+    // Written for the serial bus too: the record keeps it either way.
+    t += fmt("IP=%u.%u.%u.%u\n", s.ip[0], s.ip[1], s.ip[2], s.ip[3]);
+    for (const std::string& b : bad) {
+      rep.notes.push_back(name + ": " + b);
+      t += "// " + b + "\n";
+    }
+    write(name, t);
+  }
+}
+
+// The picture files. A block was converted when its first object read the
+// file, at the smaller of that object's size and the file's; a bitmap and
+// an icon of one name come from one file. The file gets a size that gives
+// every block of it its stored bytes: the objects' own size where that
+// fits, else the largest that does.
+void Writer::size_pictures() {
+  for (const Block& b : d.blocks) {
+    if (b.kind != BlockKind::Bitmap && b.kind != BlockKind::Icon) continue;
+    const bool icon = b.kind == BlockKind::Icon;
+    const std::string& base = (icon ? icons : bitmaps)[b.address];
+    PictureFile& f = pictures[base];
+    f.base = base;
+    (icon ? f.icon : f.bitmap) = &b;
+  }
+}
+
+namespace {
+
+std::uint32_t block_bytes(bool icon, std::uint32_t w, std::uint32_t h) { return icon ? (w + 7) / 8 * h : w * h * 3; }
+
+// True when a block converted at w x h holds the bytes of `b`: bytes past
+// the converted ones are the block's padding and 0, and so are the bits of
+// an icon row past its width.
+bool converts_to(const Image& img, const Block& b, std::uint32_t w, std::uint32_t h) {
+  const bool icon = b.kind == BlockKind::Icon;
+  const std::uint32_t used = block_bytes(icon, w, h);
+  if (Padded(used) != b.padded) return false;
+  const std::uint8_t* data = img.at(b.address, b.padded, "the picture " + b.name);
+  if (!std::all_of(data + used, data + b.padded, [](std::uint8_t v) { return v == 0; })) return false;
+  if (icon && w % 8)
+    for (std::uint32_t r = 0; r < h; ++r)
+      if (data[(r + 1) * ((w + 7) / 8) - 1] & (0xFF >> (w % 8))) return false;
+  return true;
+}
+
+}  // namespace
+
+void Writer::picture_files() {
+  for (auto& [base, f] : pictures) {
+    const Block* blocks[] = {f.bitmap, f.icon};
+    std::uint32_t most_w = 1, most_h = 1;
+    for (const Block* b : blocks)
+      if (b) most_w = std::max<std::uint32_t>(most_w, b->width), most_h = std::max<std::uint32_t>(most_h, b->height);
+    const int screen = (f.bitmap ? f.bitmap : f.icon)->screen;
+
+    // The pixels of a file of fw x fh, from the bottom row up; false when
+    // the icon is no mask of the bitmap's pixels at this size.
+    std::string px;
+    auto paint = [&](std::uint32_t fw, std::uint32_t fh) {
+      const std::uint32_t row = (fw * 3 + 3) / 4 * 4;
+      px.assign(row * fh, '\0');
+      const std::uint32_t bw = f.bitmap ? std::min<std::uint32_t>(f.bitmap->width, fw) : 0;
+      const std::uint32_t bh = f.bitmap ? std::min<std::uint32_t>(f.bitmap->height, fh) : 0;
+      const std::uint32_t iw = f.icon ? std::min<std::uint32_t>(f.icon->width, fw) : 0;
+      const std::uint32_t ih = f.icon ? std::min<std::uint32_t>(f.icon->height, fh) : 0;
+      const std::uint8_t* bits = f.bitmap ? img.at(f.bitmap->address, f.bitmap->padded, f.bitmap->name) : nullptr;
+      const std::uint8_t* mask = f.icon ? img.at(f.icon->address, f.icon->padded, f.icon->name) : nullptr;
+      for (std::uint32_t k = 0; k < fh; ++k)
+        for (std::uint32_t x = 0; x < fw; ++x) {
+          auto* p = reinterpret_cast<std::uint8_t*>(&px[k * row + x * 3]);
+          std::memset(p, 0xFF, 3);
+          if (k < bh && x < bw) std::memcpy(p, bits + ((bh - 1 - k) * bw + x) * 3, 3);
+          if (k < ih && x < iw) {
+            const bool dark = mask[(ih - 1 - k) * ((iw + 7) / 8) + x / 8] & (0x80 >> (x % 8));
+            if (k < bh && x < bw) {
+              if (((p[0] & p[1] & p[2]) != 0xFF) != dark) return false;
+            } else if (dark) {
+              std::memset(p, 0x00, 3);
+            }
+          }
+        }
+      return true;
+    };
+    auto converts = [&](std::uint32_t fw, std::uint32_t fh) {
+      for (const Block* b : blocks)
+        if (b && !converts_to(img, *b, std::min<std::uint32_t>(b->width, fw), std::min<std::uint32_t>(b->height, fh)))
+          return false;
+      return true;
+    };
+    std::uint32_t fw = most_w, fh = most_h;
+    bool found = converts(fw, fh) && paint(fw, fh);
+    if (!found) {
+      // A file smaller than its objects: several sizes give the same bytes
+      // (a bitmap's rows follow each other without a gap). The fewest pixels
+      // that hold every stored byte, shaped most like the objects, are the
+      // likeliest file.
+      struct Size {
+        std::uint32_t w, h, pixels;
+        double shape;
+      };
+      std::vector<Size> sizes;
+      const double want = static_cast<double>(most_w) / most_h;
+      // A file of no rows or no columns gives a block of no bytes.
+      for (std::uint32_t h = 0; h <= most_h; ++h)
+        for (std::uint32_t w = 0; w <= most_w; ++w)
+          if (converts(w, h)) {
+            const double ratio = h ? static_cast<double>(w) / h : 0.0;
+            sizes.push_back({w, h, w * h, ratio > want ? ratio / want : want / ratio});
+          }
+      std::stable_sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) {
+        return a.pixels != b.pixels ? a.pixels < b.pixels : a.shape < b.shape;
+      });
+      for (const Size& z : sizes)
+        if ((found = paint(z.w, z.h))) {
+          fw = z.w;
+          fh = z.h;
+          break;
+        }
+    }
+    if (!found) {
+      note(screen, "no picture file " + base + ".bmp converts to the stored " +
+                       (f.bitmap && f.icon ? "bitmap and icon" : f.bitmap ? "bitmap" : "icon"));
+      continue;
+    }
+    std::string bmp(54, '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(54 + px.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, fw);
+    put32(22, fh);
+    bmp[26] = 1;   // planes
+    bmp[28] = 24;  // bits per pixel
+    put32(34, static_cast<std::uint32_t>(px.size()));
+    put32(38, 2835);  // 72 dots per inch
+    put32(42, 2835);
+    write(base + ".bmp", bmp + px);
+  }
+}
+
+void Writer::list_files() {
+  std::set<std::string> empties;
+  for (const Screen& s : d.screens)
+    for (const Object& o : s.objects) {
+      const TypObiektu* type = OBIEKT_TypKodu(o.code);
+      if (!type || !type->def || !o.decoded) continue;
+      const std::uint8_t* rec = img.at(o.address, type->def->rozmiar, "the record of " + o.name);
+      for (int i = 0; i < type->def->liczba; ++i) {
+        const char* key = type->def->params[i].key;
+        const ListKind* list = key ? FindListKind(type->nazwa, key) : nullptr;
+        const std::uint32_t at = list ? Le32(rec + list->address_at) : 0;
+        if (list && lists.count(at) && empty_list(*type, rec, *list)) empties.insert(empty_list_name(at));
+      }
+    }
+  for (const std::string& name : empties) write(name + ".txt", "");
+  for (const ListTable& t : d.lists) {
+    const std::string base = lists[t.address];
+    const ListLayout& l = *t.layout;
+    const std::string id = l.id;
+    const std::size_t n = t.entries.size();
+    std::string text;
+    std::vector<std::string> lines;
+    bool bad = false;
+    auto picture = [&](const std::map<std::uint32_t, std::string>& names, std::uint32_t a) {
+      auto it = names.find(a);
+      if (it == names.end()) {
+        bad = true;
+        return std::string();
+      }
+      return it->second;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t* e = img.at(t.address + static_cast<std::uint32_t>(i * l.entry_size), l.entry_size,
+                                     "the list table " + base);
+      std::string line;
+      if (id == "bitmap") {
+        WpisListyBMP w;
+        std::memcpy(&w, e, sizeof w);
+        bad |= w.pusty != 0;
+        line = fmt("%d;", w.wartosc) + picture(bitmaps, w.adres);
+      } else if (id == "text") {
+        WpisListyTXT w;
+        std::memcpy(&w, e, sizeof w);
+        const auto s = text_of(e + offsetof(WpisListyTXT, txt), sizeof w.txt, LISTA_TXT_CIECIE);
+        bad |= !s || !clean_tail(e + offsetof(WpisListyTXT, txt), sizeof w.txt);
+        line = fmt("%d;", w.wartosc) + (s ? *s : "");
+      } else if (id == "icon") {
+        WpisListyICON w;
+        std::memcpy(&w, e, sizeof w);
+        bad |= w.pusty != 0 || w.pusty2 != 0;
+        line = fmt("%d;", w.wartosc) + colour(e + offsetof(WpisListyICON, kolor)) + ";" + picture(icons, w.adres);
+      } else if (id == "alert") {
+        WpisListyALERT w;
+        std::memcpy(&w, e, sizeof w);
+        const auto s = text_of(e + offsetof(WpisListyALERT, txt), sizeof w.txt, LISTA_ALERT_CIECIE);
+        bad |= !s || !clean_tail(e + offsetof(WpisListyALERT, txt), sizeof w.txt) || !ster_ok(w.ster) ||
+               w.ster == STER_PANEL;
+        line = fmt("%u;%u;%u;", w.ster, w.adr, w.wartosc) + (s ? *s : "");
+      } else if (id == "dynamic") {
+        WpisDynListyBMP w;
+        std::memcpy(&w, e, sizeof w);
+        bad |= w.warunek > 3 || !ster_ok(w.ster) || w.ster == STER_PANEL;
+        line = fmt("%u;%u%c%u;%u;", w.ster, w.adr, kComparisons[w.warunek & 3], w.wartosc, w.blink);
+        if (w.adres) line += picture(bitmaps, w.adres);
+      } else {
+        bad = true;
+      }
+      lines.push_back(line);
+    }
+    // An object that counts more entries than the table holds read a longer
+    // file than the object that stored the table: the text lists of an
+    // editing object hold 7 entries at most. The entries past the table are
+    // read for the count only.
+    if (id == "text" && t.counted > n && n > 0)
+      while (lines.size() < t.counted) lines.push_back(lines.back());
+    if (bad) note(t.screen, "the list table " + base + ".txt holds entries no list line gives back");
+    for (const std::string& s : lines) text += s + "\n";
+    write(base + ".txt", text);
+  }
+}
+
+// True when the list line `list` of the record names an empty list file.
+// A header counts the entries its object read; the text list object keeps
+// the smaller count of its two lists, so with a count of 0 its empty list is
+// the one whose table holds nothing, else the one an empty list file was
+// named for at its address.
+bool Writer::empty_list(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list) {
+  if (Le16(rec + list.count_at) != 0) return false;
+  if (&type.def[0] != &LISTTXT_DEF) return true;
+  const std::uint32_t at = Le32(rec + list.address_at);
+  auto holds = [&](std::uint32_t a) {
+    return std::any_of(d.lists.begin(), d.lists.end(), [&](const ListTable& t) { return t.address == a && !t.entries.empty(); });
+  };
+  const std::uint32_t a = Le32(rec + offsetof(MyListTXTRec, adres)), b = Le32(rec + offsetof(MyListTXTRec, adres_edit));
+  const bool first = list.address_at == offsetof(MyListTXTRec, adres);
+  const std::uint32_t other = first ? b : a;
+  // Both lines at one address with a table there: the empty list came
+  // first, or the table would lie before the address the empty list got.
+  if (a == b) return !holds(at) || first;
+  if (!holds(at)) return true;
+  if (!holds(other)) return false;
+  // Both addresses hold tables: the empty list lies where "adresy.h" named one.
+  return list_names[at].size() > 1 && (list_names[other].size() < 2 || first);
+}
+
+// The ENABLE= line giving the condition `w` to a record whose condition
+// group holds `before`; nullopt when no line gives it. Without an address a
+// line sets only the controller byte, and the value and comparison stay.
+std::optional<std::string> Writer::condition_line(const Warunek& w, const Warunek& before) const {
+  if (!ster_ok(w.enable_ster)) return std::nullopt;
+  if (w.enable_adr != BRAK_WARUNKU) {
+    if (w.enable_warunek > 3) return std::nullopt;
+    return fmt("ENABLE=%u,%u%c%d", w.enable_ster, w.enable_adr, kComparisons[w.enable_warunek], w.enable_wartosc);
+  }
+  if (w.enable_wartosc != before.enable_wartosc || w.enable_warunek != before.enable_warunek) return std::nullopt;
+  return fmt("ENABLE=%u,%u=0", w.enable_ster, kAnyAddress);
+}
+
+ObjectText Writer::object_block(const Screen& s, const Object& o) {
+  const TypObiektu& type = *OBIEKT_TypKodu(o.code);
+  const ObiektDef& def = *type.def;
+  const std::uint8_t* cur = img.at(o.address, def.rozmiar, "the record of " + o.name);
+  Bytes& before = prev[&def];
+  const std::uint8_t* pv = before.data();
+  const AkcjaTryb* mode = AKCJA_Tryb(o.code);
+  const bool action = mode && (&def == &AKCJA_DEF || &def == &BUTTON_DEF);
+
+  // The object's controller: the STER= line's value (0 when the type has none).
+  int controller = 0;
+  for (int i = 0; i < def.liczba; ++i)
+    if (def.params[i].key && std::strcmp(def.params[i].key, "STER=") == 0) controller = cur[def.params[i].offset];
+
+  struct Row {
+    Line line;              // the line that gives the field its value
+    bool omitted = false;   // leaving the line out gives the same bytes
+    bool condition = false;
+    // The line does more than fill its field: it marks an address for
+    // polling or stores a picture or list.
+    bool effect = false;
+    std::string key;
+    std::vector<Mark> marks;  // the addresses its line marks for polling
+  };
+  std::vector<Row> rows(def.liczba);
+  Warunek state{};  // the condition group before the row being written
+  if (def.warunek >= 0) {
+    state = condition_at(pv + def.warunek);
+    state.enable_adr = BRAK_WARUNKU;  // every object starts without a condition
+  }
+  const Warunek start = state;
+  struct {
+    int row = -1;
+    Warunek condition{};
+  } host;
+
+  for (int i = 0; i < def.liczba; ++i) {
+    const Param& p = def.params[i];
+    const char* k = SCHEME_Klucz(def, i, o.code);
+    Row& r = rows[i];
+    r.key = k ? k : "?";
+    const std::string key = r.key;
+    const std::uint8_t* f = cur + p.offset;
+    const bool unchanged = std::memcmp(f, pv + p.offset, p.size) == 0;
+    const std::uint16_t v16 = p.size >= 2 ? Le16(f) : f[0];
+    r.omitted = unchanged;
+    const ListKind* list = p.key ? FindListKind(type.nazwa, p.key) : nullptr;
+
+    if (def.warunek >= 0 && p.offset == def.warunek && p.size == sizeof(Warunek)) {
+      const Warunek w = condition_at(f);
+      r.condition = true;
+      r.effect = w.enable_adr != BRAK_WARUNKU && !polled(s, w.enable_ster, w.enable_adr);
+      r.omitted = same(w, state);
+      if (w.enable_adr == BRAK_WARUNKU && w.enable_wartosc == state.enable_wartosc &&
+          w.enable_warunek == state.enable_warunek && w.enable_ster == state.enable_ster)
+        r.line = "";  // no condition
+      else
+        r.line = condition_line(w, state);
+      if (w.enable_adr != BRAK_WARUNKU) r.marks.push_back({w.enable_ster, w.enable_adr});
+    } else if (action && p.key && std::strcmp(p.key, "ADR=") == 0) {
+      // The target line: the address, or a condition in its place, which
+      // gives a screen change no address and the other modes the address 0.
+      const bool screen = mode->cel == AkcjaCel::Ekran;
+      const bool flag = mode->cel == AkcjaCel::Flaga;
+      const MySterownikRec& c = ster[controller < STER_TAB ? controller : 0];
+      const Warunek w = condition_at(cur + p.arg);
+      // An address the poll list does not read was not named here.
+      const bool address = controller < STER_TAB && (flag ? STER_Flaga(c, v16) : STER_Rejestr(c, v16));
+      const bool named = address && polled(s, controller, v16);
+      const Line in_place = v16 == (screen ? Le16(pv + p.offset) : 0) ? condition_line(w, state) : std::nullopt;
+      if (named || (address && !in_place)) {
+        r.line = fmt("ADR=%u", v16);
+        r.effect = !named;
+        r.marks.push_back({controller, v16});
+      } else if (in_place) {
+        r.line = in_place;
+        state = w;
+        if (w.enable_adr != BRAK_WARUNKU) r.marks.push_back({w.enable_ster, w.enable_adr});
+      }
+      r.omitted = unchanged && same(w, start);
+      // A condition in the target line's place that the ENABLE= line
+      // replaces leaves only its poll behind: this object can carry one.
+      if (in_place || (screen && r.omitted)) host = {static_cast<int>(i), w};
+    } else if (p.obsluga->tekst) {
+      const auto t = text_of(f, p.size, static_cast<std::size_t>(p.arg));
+      if (t) r.line = key + *t;
+    } else if (p.obsluga == &PAR_Kolor) {
+      r.line = key + colour(f);
+    } else if (p.obsluga == &PAR_ObrazBMP || p.obsluga == &PAR_ObrazICON) {
+      const auto& names = p.obsluga == &PAR_ObrazBMP ? bitmaps : icons;
+      // A picture stored after the record was named by a later object: this
+      // one only carries its address over.
+      r.effect = Le32(f) > o.address;
+      auto it = names.find(Le32(f));
+      if (it != names.end()) r.line = key + it->second;
+    } else if (list) {
+      const std::uint32_t at = Le32(cur + list->address_at);
+      r.effect = at > o.address;
+      auto it = lists.find(at);
+      const bool empty = empty_list(type, cur, *list);
+      if (it != lists.end()) r.line = key + (empty ? empty_list_name(at) : it->second);
+      if (!empty) r.marks = entry_marks(at, *list->layout);
+      // Without its line the object's header stays empty.
+      r.omitted = std::all_of(cur + list->at, cur + list->at + list->size, [](std::uint8_t b) { return b == 0; });
+    } else if (p.obsluga == &PAR_Rownaj) {
+      if (const char* w = OPT_Slowo(Slownik::Wyrownanie, f[0])) r.line = key + w;
+    } else if (p.obsluga == &PAR_Font) {
+      std::int16_t size = f[0];
+      if (GetFontSize(&size)) r.line = fmt("%s%u", key.c_str(), f[0]);
+    } else if (&def == &VAR16_DEF && key == "FORMAT=") {
+      for (const FormatVar16& t : FORMAT_VAR16_TAB)
+        if (t.code == f[0]) r.line = key + t.word;
+    } else if (key == "AKCJA=") {
+      if (const char* w = OPT_Slowo(Slownik::Akcja, f[0])) r.line = key + w;
+    } else if (&def == &TITLEBAR_DEF && (key == "L_ICON=" || key == "P_ICON=")) {
+      if (f[0] == 0 && f[1] == 0) r.line = key + "-1";
+      else if (f[0] == 1 && f[1] < projekt.ekrany) r.line = fmt("%s%u", key.c_str(), f[1]);
+    } else if (&def == &ONOFF_DEF && key == "IF_ADR=") {
+      r.effect = v16 != BRAK_WARUNKU && !polled(s, controller, v16);
+      if (v16 == BRAK_WARUNKU) r.line = key + "-1";
+      else if (in_area(controller, v16)) r.line = fmt("%s%u", key.c_str(), v16), r.marks.push_back({controller, v16});
+    } else if (key == "STER=") {
+      if (ster_ok(f[0]) && (p.size == 1 || f[1] == 0)) r.line = fmt("%s%u", key.c_str(), f[0]);
+    } else if (key.find("ADR") != std::string::npos && p.size == 2) {
+      // Program bar lines name registers; the others a register or a flag.
+      const bool registers_only = &def == &PROGRAMBAR_DEF;
+      r.effect = !polled(s, controller, v16);
+      const bool ok = controller < STER_TAB &&
+                      (registers_only ? STER_Rejestr(ster[controller], v16) : in_area(controller, v16));
+      if (ok) r.line = fmt("%s%u", key.c_str(), v16), r.marks.push_back({controller, v16});
+    } else if (!p.key && mode) {
+      // The value line of an action or key.
+      const std::int16_t v = static_cast<std::int16_t>(v16);
+      if (mode->cel == AkcjaCel::Ekran ? (v >= 0 && v < projekt.ekrany)
+                                       : mode->cel != AkcjaCel::Flaga || v == 0 || v == 1)
+        r.line = fmt("%s%d", key.c_str(), v);
+    } else if (p.size == 1) {
+      r.line = fmt("%s%u", key.c_str(), f[0]);
+    } else if (p.size == 2) {
+      r.line = fmt("%s%d", key.c_str(), static_cast<std::int16_t>(v16));
+    }
+  }
+
+  // The lines that give the record: a line for each field up to n, and
+  // fields past n whose bytes stay as the record held them. A field the
+  // object carries over from the one before is written out too, unless its
+  // line would also poll an address or store a block, which leaving it out
+  // does not: such lines, and an ENABLE= line of no condition, stay out.
+  const int required = SCHEME_Wymagane(def, o.code);
+  int n = -1;
+  for (int m = required; m <= def.liczba && n < 0; ++m) {
+    bool ok = true;
+    for (int i = 0; i < m && ok; ++i) ok = rows[i].line.has_value();
+    for (int i = m; i < def.liczba && ok; ++i) ok = rows[i].omitted;
+    if (ok) n = m;
+  }
+  if (n >= 0)
+    while (n < def.liczba && rows[n].line && !rows[n].effect && !rows[n].condition) ++n;
+  std::vector<std::string> bad;
+  if (n < 0) {
+    for (int i = 0; i < def.liczba; ++i)
+      if (!rows[i].line && (i < required || !rows[i].omitted)) bad.push_back(rows[i].key);
+    n = 0;
+    while (n < def.liczba && rows[n].line) ++n;
+  }
+  const std::string name = o.name.substr(o.name.find("->") == std::string::npos ? 0 : o.name.find("->") + 2);
+  std::string block_name = name;
+  if (!usable_object_name(block_name)) block_name = fmt("%s_%d", type.nazwa, o.index);
+  for (const std::string& k : bad)
+    note(s.index, fmt("object %d (%s, %s): no line gives its %s field as stored", o.index, block_name.c_str(),
+                      type.nazwa, k.c_str()));
+
+  ObjectText t;
+  t.head = "<" + block_name + ">\nTYP=" + type.nazwa + "\n";
+  for (int i = 0; i < n; ++i) {
+    t.lines.push_back(*rows[i].line);
+    for (const Mark& m : rows[i].marks) marks[s.index].insert(m);
+  }
+  if (host.row >= 0 && host.row + 1 < def.liczba) {
+    t.host = host.row;
+    t.condition = host.condition;
+  }
+  before.assign(cur, cur + def.rozmiar);
+  return t;
+}
+
+// The registers and flags a conditional list table's entries mark when
+// a list object of its kind reads its file.
+std::vector<Mark> Writer::entry_marks(std::uint32_t table, const ListLayout& layout) const {
+  std::vector<Mark> out;
+  if (!layout.condition) return out;
+  for (const ListTable& t : d.lists)
+    if (t.address == table && t.layout == &layout)
+      for (std::size_t i = 0; i < t.entries.size(); ++i) {
+        const std::uint8_t* e = img.at(t.address + static_cast<std::uint32_t>(i * layout.entry_size),
+                                       layout.entry_size, "the list table " + t.name);
+        out.push_back({Le16(e + layout.condition->ster_at), Le16(e + layout.condition->adr_at)});
+      }
+  return out;
+}
+
+// The poll list the compiler plans from the marks of a screen: per
+// controller, runs of marked registers, then of flags, with gaps of up to
+// 8 unmarked addresses read along and at most 28 addresses a run.
+std::vector<Command> Writer::plan(const std::set<Mark>& marked) const {
+  constexpr int kSpan = 28, kGap = 8;
+  std::vector<Command> out;
+  for (int c = 0; c < std::min<int>(projekt.sterowniki, STER_PANEL); ++c) {
+    const MySterownikRec& k = ster[c];
+    const struct {
+      std::uint8_t function;
+      unsigned start, size;
+    } areas[] = {{READ_REGISTERS, k.sl_dadr, k.sl_dsize}, {READ_FLAGS, k.sl_fadr, k.sl_fsize}};
+    for (const auto& a : areas) {
+      std::vector<bool> z(a.size, false);
+      for (const Mark& m : marked)
+        if (m.first == c && static_cast<unsigned>(m.second) >= a.start && static_cast<unsigned>(m.second) < a.start + a.size)
+          z[m.second - a.start] = true;
+      for (unsigned p = a.start; p < a.start + a.size;) {
+        if (!z[p - a.start]) {
+          ++p;
+          continue;
+        }
+        int n = 0, g = 0;
+        for (unsigned i = p - a.start; i < a.size; ++i) {
+          if (z[i]) {
+            n += g + 1;
+            if (n > kSpan) break;
+            g = 0;
+          } else if (++g > kGap || n + g > kSpan) {
+            break;
+          }
+        }
+        if (out.size() < static_cast<std::size_t>(PROJEKT_MAX_ROZKAZOW))
+          out.push_back({a.function, static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(p),
+                         static_cast<std::uint16_t>(n)});
+        p += static_cast<unsigned>(n);
+      }
+    }
+  }
+  return out;
+}
+
+// A condition written in a target line and replaced by the ENABLE= line
+// below it leaves nothing in the record but its address in the poll list.
+// Addresses the poll list reads and no written line marks are given back
+// that way, each by one action or key whose target line is free for it.
+void Writer::restore_polls(const Screen& s, std::vector<ObjectText>& objects) {
+  auto same_plan = [&](const std::vector<Command>& a) {
+    return a.size() == s.commands.size() &&
+           std::equal(a.begin(), a.end(), s.commands.begin(), [](const Command& x, const Command& y) {
+             return x.function == y.function && x.controller == y.controller && x.start == y.start &&
+                    x.count == y.count;
+           });
+  };
+  std::set<Mark> marked = marks[s.index];
+  // Every poll list reads the status register of each controller.
+  for (int c = 0; c < std::min<int>(projekt.sterowniki, STER_PANEL); ++c) marked.insert({c, ster[c].adr_status});
+  std::vector<Mark> added;
+  for (int round = 0; round < 64 && !same_plan(plan(marked)); ++round) {
+    std::vector<Mark> more;
+    // First the ends of every command, which are marked addresses.
+    for (const Command& k : s.commands)
+      for (int a : {int{k.start}, k.start + k.count - 1})
+        if (!marked.count({k.controller, a})) more.push_back({k.controller, a});
+    // Then a mark in the middle of each gap too long to be read along.
+    if (more.empty())
+      for (const Command& k : s.commands) {
+        int last = k.start;
+        for (int a = k.start + 1; a < k.start + k.count; ++a)
+          if (marked.count({k.controller, a})) {
+            if (a - last > 9) more.push_back({k.controller, (last + a) / 2});
+            last = a;
+          }
+      }
+    if (more.empty()) break;
+    for (const Mark& m : more)
+      if (marked.insert(m).second) added.push_back(m);
+  }
+  if (added.empty()) return;
+  if (!same_plan(plan(marked))) {
+    note(s.index, "the poll list reads addresses no object names");
+    return;
+  }
+  std::size_t next = 0;
+  for (ObjectText& o : objects) {
+    if (next == added.size()) break;
+    if (o.host < 0) continue;
+    const Warunek& w = o.condition;
+    const Mark m = added[next];
+    std::string after;
+    std::uint8_t op = 0;
+    std::int16_t value = 0;
+    if (w.enable_adr != BRAK_WARUNKU) {
+      const auto l = condition_line(w, w);
+      if (!l) continue;
+      after = *l;
+    } else {
+      // Only the controller is given back without an address; the value
+      // and the comparison stay as the replaced condition set them.
+      if (w.enable_warunek > 3) continue;
+      op = w.enable_warunek;
+      value = w.enable_wartosc;
+      if (w.enable_ster != m.first) {
+        if (!ster_ok(w.enable_ster)) continue;
+        after = fmt("ENABLE=%u,%u=0", w.enable_ster, kAnyAddress);
+      }
+    }
+    o.lines.resize(static_cast<std::size_t>(o.host) + 2);
+    o.lines[o.host] = fmt("ENABLE=%d,%d%c%d", m.first, m.second, kComparisons[op], value);
+    o.lines[o.host + 1] = after;
+    ++next;
+  }
+  if (next < added.size()) note(s.index, "the poll list reads addresses no object names");
+}
+
+void Writer::screen_files() {
+  // Each compiler's record carries the last object it read into the next
+  // one, and from the layout pass into the emission pass: before the first
+  // object of a type it holds the last one of the image.
+  for (const Screen& s : d.screens)
+    for (const Object& o : s.objects)
+      if (const TypObiektu* t = OBIEKT_TypKodu(o.code); t && t->def && o.decoded) {
+        const std::uint8_t* rec = img.at(o.address, t->def->rozmiar, "the record of " + o.name);
+        prev[t->def].assign(rec, rec + t->def->rozmiar);
+      }
+  for (const TypObiektu& t : TYPY_OBIEKTOW)
+    if (!prev.count(t.def)) prev[t.def].assign(t.def->rozmiar, 0);
+
+  std::map<int, std::string> bodies;
+  for (const Screen& s : d.screens) {
+    std::vector<ObjectText> objects;
+    for (const Object& o : s.objects) {
+      const TypObiektu* t = OBIEKT_TypKodu(o.code);
+      if (!t || !t->def || !o.decoded) {
+        note(s.index, fmt("object %d has the type code %u, which no TYP= gives; it is left out", o.index, o.code));
+        continue;
+      }
+      objects.push_back(object_block(s, o));
+    }
+    restore_polls(s, objects);
+    std::string body;
+    for (const ObjectText& o : objects) {
+      body += o.head;
+      for (const std::string& l : o.lines) body += l + "\n";
+      body += "</>\n";
+    }
+    bodies[s.index] = body;
+  }
+  for (const Screen& s : d.screens) {
+    std::string t;
+    for (const std::string& n : screen_notes[s.index]) t += "// " + n + "\n";
+    write(fmt("ekran%d.txt", s.index), t + bodies[s.index]);
+  }
+}
+
+}  // namespace
+
+ProjectReport WriteProject(const Image& img, const Dump& d, const fs::path& out) {
+  Writer w(img, d, out);
+  w.projekt = img.record<MyProjektRec>(FLASH_START, "the project record");
+  for (int i = 0; i < w.projekt.sterowniki && i < STER_PANEL; ++i)
+    w.ster[i] = img.record<MySterownikRec>(d.controller_table + i * sizeof(MySterownikRec), "the controller table");
+  w.ster[STER_PANEL].sl_dadr = 0;
+  w.ster[STER_PANEL].sl_dsize = STER_MAX_DSIZE;
+  w.ster[STER_PANEL].sl_fadr = STER_PANEL_FADR;
+  w.ster[STER_PANEL].sl_fsize = STER_MAX_FSIZE;
+  w.prepare_folder();
+  w.name_blocks();
+  w.size_pictures();
+  // The screen files come first so that the project file gets the notes
+  // of the image as a whole.
+  w.picture_files();
+  w.list_files();
+  w.screen_files();
+  w.controller_files();
+  w.project_file();
+  return w.rep;
+}
+
+}  // namespace dump
