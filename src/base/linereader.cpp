@@ -1,5 +1,7 @@
 #include "base/linereader.h"
 
+#include "base/infile.h"
+
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -50,7 +52,7 @@ bool LineReader::open(const char* path, bool keep) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return false;
   if (LINE_Obserwator) LINE_Obserwator(path);
-  file_ = std::fopen(path, "rb");
+  file_ = IN_Otworz(path);  // a FIFO, device or socket is refused without waiting
   if (!file_) return false;
   // The chunk is the buffer: reads and seeks go straight to the file.
   std::setvbuf(file_, nullptr, _IONBF, 0);

@@ -1,5 +1,7 @@
 #include "resources/picture.h"
 
+#include "base/infile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -134,7 +136,7 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
     fileW = known->fileW;
     fileH = known->fileH;
   } else {
-    f = std::fopen(fileName, "rb");
+    f = IN_Otworz(fileName);  // only a regular file, opened without waiting
     if (!f) {
       RAPORT_Error("nie udalo sie otworzyc pliku %s\n", fileName);
       return;
