@@ -170,6 +170,36 @@ TEST_F(LintInputTest, LongRegisterListGetsAWarningWhereTheCheckerStops) {
   EXPECT_EQ(r.status, 0);
 }
 
+// Of one check in one file, LINT_MAX_KEPT findings of a severity are kept
+// and the others counted, on both sides of the limit; the counts, and so the
+// exit status, are those of all of them.
+TEST(LintFindings, KeepsAtMostTheLimitOfOneCheckInOneFile) {
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    Findings f;
+    for (int i = 0; i < LINT_MAX_KEPT + extra; ++i) {
+      f.warning("a.txt", i + 1, "charset", "w");
+      f.last().notes.push_back("n");
+      f.error("a.txt", i + 1, "list", "e");  // another check: kept apart
+    }
+    f.warning("b.txt", 1, "charset", "w");  // another file: kept apart
+    f.sort();
+    EXPECT_EQ(f.warnings(), LINT_MAX_KEPT + extra + 1);
+    EXPECT_EQ(f.errors(), LINT_MAX_KEPT + extra);
+    const std::size_t shown = 2 * LINT_MAX_KEPT + 1 + 2 * static_cast<std::size_t>(extra);
+    ASSERT_EQ(f.all().size(), shown);
+    if (extra) {
+      // The counts come first in their file, one for each severity.
+      EXPECT_EQ(f.all()[0].line, 0);
+      EXPECT_EQ(f.all()[0].message, "1 more warning of the check 'charset' in a.txt is not shown");
+      EXPECT_EQ(f.all()[0].severity, Severity::Warning);
+      EXPECT_EQ(f.all()[1].message, "1 more error of the check 'list' in a.txt is not shown");
+      EXPECT_EQ(f.all()[1].severity, Severity::Error);
+    }
+    EXPECT_EQ(f.all().back().file, "b.txt");
+  }
+}
+
 // Seconds a run of `binary` takes in `dir`.
 double seconds(const fs::path& dir, const std::string& binary) {
   const auto start = std::chrono::steady_clock::now();
@@ -232,10 +262,18 @@ TEST_F(LintInputTest, LargeListFilesStayFast) {
   const Lint r = lint(dir_);
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(r.status, 0);
-  // Each line past the limit once, whichever object reads the file.
+  // Each line past the limit once, whichever object reads the file: the
+  // first LINT_MAX_KEPT of each file shown, the others counted.
   std::size_t charset = 0;
   for (std::size_t at = 0; (at = r.err.find(": warning: UTF-8 character", at)) != std::string::npos; ++at) ++charset;
-  EXPECT_EQ(charset, 5u * (kLines - 15));
+  EXPECT_EQ(charset, 5u * LINT_MAX_KEPT);
+  for (int l = 0; l < 5; ++l) {
+    const std::string f = "lista" + std::to_string(l) + ".txt";
+    EXPECT_NE(r.err.find(f + ": warning: " + std::to_string(kLines - 15 - LINT_MAX_KEPT) +
+                         " more warnings of the check 'charset' in " + f + " are not shown\n"),
+              std::string::npos)
+        << f;
+  }
   EXPECT_LT(took, 20 * vxc + 5) << "vxc " << vxc << " s, vxc-lint " << took << " s";
 }
 

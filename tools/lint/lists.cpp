@@ -375,6 +375,7 @@ std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int li
   const auto count = ListFile(scratch, list, kind, most, w, h).check(f, same != nullptr, tail_ok);
   for (const Finding& g : scratch.all())
     if (given.emplace(g.file, g.line, g.message).second) out.add(g);
+  out.count_dropped(scratch);
   done.push_back({kind, most, w, h, here, count, tail_ok});
   return count;
 }
