@@ -124,6 +124,18 @@ TEST_F(LintInputTest, UnreadableFileIsNotCalledMissing) {
   EXPECT_EQ(r.status, 1);
 }
 
+// A report that cannot be written is a failure with a message, never a
+// silent success. Only the device is written to, by the shell's redirection.
+TEST_F(LintInputTest, ReportThatCannotBeWrittenFails) {
+  struct stat st;
+  if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/full device";
+  lay_out("", dir_);
+  const Lint r = vxctest::run_program(
+      dir_, "sh", "-c " + quote_arg("exec " + quote_arg(VXC_LINT_BINARY) + " --format=json >/dev/full"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vxc-lint: cannot write the JSON document: No space left on device\n");
+}
+
 // A file longer than the checker reads is checked up to its limits, on both
 // sides of them, with a warning where it stops.
 TEST_F(LintInputTest, ReadStopsAtTheLimitsWithAFinding) {
