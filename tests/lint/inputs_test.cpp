@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -139,34 +140,47 @@ TEST_F(LintInputTest, ReportThatCannotBeWrittenFails) {
 // A file longer than the checker reads is checked up to its limits, on both
 // sides of them, with a warning where it stops.
 TEST_F(LintInputTest, ReadStopsAtTheLimitsWithAFinding) {
+  // `times` copies of `block`, then `tail`, written without building the
+  // whole text in memory.
+  auto write = [](const std::string& block, std::size_t times, const std::string& tail) {
+    std::FILE* f = std::fopen("lista.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    for (std::size_t i = 0; i < times; ++i) ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), f), block.size());
+    ASSERT_EQ(std::fwrite(tail.data(), 1, tail.size(), f), tail.size());
+    ASSERT_EQ(std::fclose(f), 0);
+  };
+  // A MB of lines of 1024 bytes with their line feeds: the byte limit holds
+  // a whole number of them.
+  std::string mb;
+  for (int i = 0; i < 1024; ++i) mb.append(1023, 'x').push_back('\n');
+  const std::size_t fit = LINT_MAX_BYTES / 1024, mbs = LINT_MAX_BYTES >> 20;
+  const std::string last_mb_but_one_line = mb.substr(0, mb.size() - 1024);
   struct Case {
     const char* label;
-    std::string text;
+    std::string block;
+    std::size_t times;
+    std::string tail;
     std::size_t lines;
-    int cut;
+    std::size_t cut;
   };
-  // Lines of 1024 bytes with their line feeds fill the limit exactly.
-  const std::size_t fit = LINT_MAX_BYTES / 1024;
-  std::string bytes_fit;
-  bytes_fit.reserve(LINT_MAX_BYTES + 1024);
-  for (std::size_t i = 0; i < fit; ++i) bytes_fit.append(1023, 'x').push_back('\n');
   const Case cases[] = {
-      {"lines up to the limit", std::string(LINT_MAX_LINES, '\n'), LINT_MAX_LINES, 0},
-      {"a line more", std::string(LINT_MAX_LINES + 1, '\n'), LINT_MAX_LINES, static_cast<int>(LINT_MAX_LINES) + 1},
-      {"bytes up to the limit", bytes_fit, fit, 0},
-      {"a byte more", bytes_fit + "y", fit, static_cast<int>(fit) + 1},
-      {"a line cut by the limit",
-       bytes_fit.substr(0, bytes_fit.size() - 1024) + std::string(1000, 'y') + "\n" + std::string(1000, 'z') + "\n",
-       fit, static_cast<int>(fit) + 1},
+      {"lines up to the limit", std::string(1024, '\n'), LINT_MAX_LINES / 1024, "", LINT_MAX_LINES, 0},
+      {"a line more", std::string(1024, '\n'), LINT_MAX_LINES / 1024, "\n", LINT_MAX_LINES, LINT_MAX_LINES + 1},
+      {"bytes up to the limit", mb, mbs, "", fit, 0},
+      {"a byte more", mb, mbs, "y", fit, fit + 1},
+      // The last line that fits ends 23 bytes before the limit; the next
+      // one is cut by it.
+      {"a line cut by the limit", mb, mbs - 1,
+       last_mb_but_one_line + std::string(1000, 'y') + "\n" + std::string(1000, 'z') + "\n", fit, fit + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     LINT_ResetProject();
-    vxctest::write_file("lista.txt", c.text);
+    write(c.block, c.times, c.tail);
     const TextFile& f = LINT_Read("lista.txt");
     EXPECT_TRUE(f.exists);
     EXPECT_EQ(f.lines.size(), c.lines);
-    EXPECT_EQ(f.cut, c.cut);
+    EXPECT_EQ(static_cast<std::size_t>(f.cut), c.cut);
     EXPECT_EQ(f.too_long, 0);
   }
   LINT_ResetProject();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,8 +38,9 @@ void LINT_CheckPicture(Findings& out, const std::string& file, int line, const s
   InBlad why = InBlad::Brak;
   std::FILE* in = IN_Otworz(name.c_str(), &why);
   if (!in) {
+    const int err = errno;
     Finding& f = out.error(file, line, "picture",
-                           (label.empty() ? "" : label + " ") + "picture '" + name + "' " + LINT_Unread(why, errno));
+                           (label.empty() ? "" : label + " ") + "picture '" + name + "' " + LINT_Unread(why, err));
     if (why != InBlad::NieMa) return;
     std::vector<std::string> bmps;
     std::error_code ec;
