@@ -1,12 +1,11 @@
 #include "base/linereader.h"
 
-#include "base/infile.h"
-
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <string>
 #include <unordered_map>
+
+#include "base/infile.h"
 
 LineReader odczyt;
 void (*LINE_Obserwator)(const char* path) = nullptr;
@@ -48,11 +47,12 @@ bool LineReader::open(const char* path, bool keep) {
       return true;
     }
   }
-  // A folder opens like a file but cannot be read: it is no input file.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  if (LINE_Obserwator) LINE_Obserwator(path);
-  file_ = IN_Otworz(path);  // a FIFO, device or socket is refused without waiting
+  // Only a regular file is read, and opening never waits (a FIFO without a
+  // writer); a folder, FIFO or device cannot be opened as a project file.
+  InBlad why = InBlad::Brak;
+  file_ = IN_Otworz(path, &why);
+  // A folder is no file the project names; anything else was tried.
+  if (LINE_Obserwator && !(why == InBlad::NieZwykly && errno == EISDIR)) LINE_Obserwator(path);
   if (!file_) return false;
   // The chunk is the buffer: reads and seeks go straight to the file.
   std::setvbuf(file_, nullptr, _IONBF, 0);

@@ -1,11 +1,10 @@
 #include "resources/picture.h"
 
-#include "base/infile.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "base/infile.h"
 #include "base/report.h"
 #include "image/hexwriter.h"
 #include "image/registry.h"
@@ -136,7 +135,8 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
     fileW = known->fileW;
     fileH = known->fileH;
   } else {
-    f = IN_Otworz(fileName);  // only a regular file, opened without waiting
+    // A folder, FIFO or device is no picture: it cannot be opened as one.
+    f = IN_Otworz(fileName);
     if (!f) {
       RAPORT_Error("nie udalo sie otworzyc pliku %s\n", fileName);
       return;
