@@ -168,8 +168,9 @@ printf 'register list 1M/10k names: %.3f s / %.3f s = %sx (cpu %sx); peak memory
   "$n2" "$n1" "$(ratio "$n2" "$n1")" "$(ratio "$(cpu vxc-names1m)" "$(cpu vxc-names10k)")" "$(mb "$rss_n2")" "$(mb "$rss_n1")" "$list_mb"
 lint_rss=$(for _ in 1 2 3; do (cd "$WORK/names1m" && /usr/bin/time -f %M "$LINT" </dev/null 2>&1 >/dev/null | tail -1); done | sort -n | sed -n 2p)
 l=$(median lint-names1m)
-printf 'vxc-lint, 1M names:         %.3f s (cpu %.3f s) against vxc %.3f s = %sx; peak memory %s MB; %s findings\n' \
-  "$l" "$(cpu lint-names1m)" "$n2" "$(ratio "$l" "$n2")" "$(mb "$lint_rss")" "$(grep -c -E ': (error|warning): ' "$WORK/names1m-lint.err" || true)"
+printf 'vxc-lint, 1M names:         %.3f s against vxc %.3f s = %sx (cpu %.3f s / %.3f s = %sx); peak memory %s MB; %s findings\n' \
+  "$l" "$n2" "$(ratio "$l" "$n2")" "$(cpu lint-names1m)" "$(cpu vxc-names1m)" "$(ratio "$(cpu lint-names1m)" "$(cpu vxc-names1m)")" \
+  "$(mb "$lint_rss")" "$(grep -c -E ': (error|warning): ' "$WORK/names1m-lint.err" || true)"
 echo
 echo "Targets (elapsed times, as measured above):"
 echo "  full <= 0.4x objcopy pair:       $(verdict "$(ratio "$v_full" "$(median objcopy-full)")" 0.4)"

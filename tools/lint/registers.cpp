@@ -81,7 +81,8 @@ class Index {
     entry_.push_back(kNone);
     if (v == 0) return v;
     if (parent == 0) root_[byte] = v;
-    if ((static_cast<std::size_t>(v) + 1) * 2 > slots_.size()) {
+    // Three quarters full at most.
+    if ((static_cast<std::size_t>(v) + 1) * 4 > slots_.size() * 3) {
       std::vector<std::uint64_t> old(slots_.size() * 2, 0);
       old.swap(slots_);
       for (std::uint64_t e : old)
