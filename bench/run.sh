@@ -8,8 +8,9 @@
 #     writing as many bytes as vxc writes (both HEX images, adresy.h of both
 #     passes, kavon.bin); a file of zero bytes makes up the difference.
 # It prints the medians, the ratios, vxc's peak resident memory, the same for
-# the half-size project, the block-name and register-list growth, and runs
-# the micro-benchmarks.
+# the half-size project, the block-name and register-list growth, vxc-lint
+# checking the project with the register list of 1,000,000 lines against vxc
+# compiling it, and runs the micro-benchmarks.
 #
 # Settings: BENCH_RUNS (runs of each command, default 7), BENCH_BUILD (build
 # folder, default build-bench), BENCH_MICRO=0 to skip the micro-benchmarks,
@@ -30,6 +31,7 @@ command -v objcopy >/dev/null || missing+=(binutils)
 [ -x /usr/bin/time ] || missing+=(time)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+[ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "bench: installing ${missing[*]}"
   if [ "$(id -u)" = 0 ]; then SUDO=""; elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then SUDO="sudo -n"; else
@@ -42,11 +44,12 @@ fi
 
 # --- build -----------------------------------------------------------------
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVXC_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target vxc vxc_genproject vxc_microbench >/dev/null
+cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target vxc vxc_genproject vxc_microbench vxc-lint >/dev/null
 # BENCH_VXC times another vxc binary (an older build, say) on the same
 # projects; the generator and the micro-benchmarks are this tree's.
 VXC=${BENCH_VXC:-$BUILD/vxc}
 GEN=$BUILD/bench/vxc_genproject
+LINT=$BUILD/vxc-lint
 
 # --- projects --------------------------------------------------------------
 rm -rf "$WORK"
@@ -72,6 +75,16 @@ for p in full half blocks1536 blocks3072 names10k names1m; do
   fi
   grep -qx 'WARNING=0' <<<"$out" || echo "bench: note: the $p project compiles with $(grep -x 'WARNING=[0-9]*' <<<"$out")"
 done
+
+# The checker ends with 0 or 1 (findings); anything else is a failure of it.
+status=0
+(cd "$WORK/names1m" && "$LINT" </dev/null >/dev/null 2>"$WORK/names1m-lint.err") || status=$?
+if [ "$status" -gt 1 ]; then
+  echo "bench: vxc-lint failed on the names1m project (exit status $status):" >&2
+  head -20 "$WORK/names1m-lint.err" >&2
+  exit 1
+fi
+check() { (cd "$WORK/$1" && "$LINT" </dev/null >/dev/null 2>&1) || true; }
 
 size() { stat -c %s "$@" | awk '{s += $1} END {print s + 0}'; }
 # The objcopy pair and the floor, prepared beside each of the two projects.
@@ -120,6 +133,7 @@ for _ in $(seq "$RUNS"); do
     timed "floor-$p" floor "$p"
   done
   for p in blocks1536 blocks3072 names10k names1m; do timed "vxc-$p" compile "$p"; done
+  timed lint-names1m check names1m
 done
 
 # --- report ----------------------------------------------------------------
@@ -152,6 +166,11 @@ printf 'blocks 3072/1536:           %.3f s / %.3f s = %sx (cpu %sx)\n' "$b2" "$b
   "$(ratio "$(cpu vxc-blocks3072)" "$(cpu vxc-blocks1536)")"
 printf 'register list 1M/10k names: %.3f s / %.3f s = %sx (cpu %sx); peak memory %s MB / %s MB (list %s MB)\n' \
   "$n2" "$n1" "$(ratio "$n2" "$n1")" "$(ratio "$(cpu vxc-names1m)" "$(cpu vxc-names10k)")" "$(mb "$rss_n2")" "$(mb "$rss_n1")" "$list_mb"
+lint_rss=$(for _ in 1 2 3; do (cd "$WORK/names1m" && /usr/bin/time -f %M "$LINT" </dev/null 2>&1 >/dev/null | tail -1); done | sort -n | sed -n 2p)
+l=$(median lint-names1m)
+printf 'vxc-lint, 1M names:         %.3f s against vxc %.3f s = %sx (cpu %.3f s / %.3f s = %sx); peak memory %s MB; %s findings\n' \
+  "$l" "$n2" "$(ratio "$l" "$n2")" "$(cpu lint-names1m)" "$(cpu vxc-names1m)" "$(ratio "$(cpu lint-names1m)" "$(cpu vxc-names1m)")" \
+  "$(mb "$lint_rss")" "$(grep -c -E ': (error|warning): ' "$WORK/names1m-lint.err" || true)"
 echo
 echo "Targets (elapsed times, as measured above):"
 echo "  full <= 0.4x objcopy pair:       $(verdict "$(ratio "$v_full" "$(median objcopy-full)")" 0.4)"
@@ -161,6 +180,7 @@ echo "  3072 blocks <= 2.1x 1536 blocks: $(verdict "$(ratio "$b2" "$b1")" 2.1)"
 echo "  peak memory <= 6 MB (full):      $(verdict "$(mb "${rss[full]}")" 6)"
 echo "  full - half < 0.5 MB:            $(verdict "$(awk -v a="${rss[full]}" -v b="${rss[half]}" 'BEGIN {print (a - b) / 1024}')" 0.4999)"
 echo "  1M names <= 3x 10k names:        $(verdict "$(ratio "$n2" "$n1")" 3)"
+echo "  vxc-lint 1M names <= 10x vxc:    $(verdict "$(ratio "$l" "$n2")" 10)"
 
 if [ "${BENCH_MICRO:-1}" != 0 ]; then
   echo

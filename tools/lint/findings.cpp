@@ -16,18 +16,50 @@ Finding& Findings::warning(const std::string& file, int line, const std::string&
 }
 
 Finding& Findings::add(Finding f) {
+  const Key key{f.file, f.check, f.severity};
+  int& kept = kept_[key];
+  if (kept >= LINT_MAX_KEPT) {
+    ++dropped_[key];
+    ++(f.severity == Severity::Error ? dropped_errors_ : dropped_warnings_);
+    spare_ = std::move(f);
+    dropped_last_ = true;
+    return spare_;
+  }
+  ++kept;
+  dropped_last_ = false;
   list_.push_back(std::move(f));
   return list_.back();
 }
 
-int Findings::errors() const {
-  return static_cast<int>(std::count_if(list_.begin(), list_.end(),
-                                         [](const Finding& f) { return f.severity == Severity::Error; }));
+void Findings::count_dropped(const Findings& other) {
+  for (const auto& [key, n] : other.dropped_) dropped_[key] += n;
+  dropped_errors_ += other.dropped_errors_;
+  dropped_warnings_ += other.dropped_warnings_;
 }
 
-int Findings::warnings() const { return static_cast<int>(list_.size()) - errors(); }
+int Findings::errors() const {
+  return static_cast<int>(std::count_if(list_.begin(), list_.end(),
+                                         [](const Finding& f) { return f.severity == Severity::Error; })) -
+         summary_errors_ + dropped_errors_;
+}
+
+int Findings::warnings() const {
+  return static_cast<int>(list_.size()) -
+         static_cast<int>(std::count_if(list_.begin(), list_.end(),
+                                        [](const Finding& f) { return f.severity == Severity::Error; })) -
+         summary_warnings_ + dropped_warnings_;
+}
 
 void Findings::sort() {
+  for (const auto& [key, n] : dropped_) {
+    const std::string what = key.severity == Severity::Error ? "error" : "warning";
+    list_.push_back({key.file, 0, key.severity, key.check,
+                     std::to_string(n) + " more " + what + (n == 1 ? "" : "s") + " of the check '" + key.check +
+                         "' in " + key.file + (n == 1 ? " is" : " are") + " not shown",
+                     {"the first " + std::to_string(LINT_MAX_KEPT) + " are"}});
+    ++(key.severity == Severity::Error ? summary_errors_ : summary_warnings_);
+  }
+  dropped_.clear();
   std::map<std::string, int> order;
   for (const Finding& f : list_) order.emplace(f.file, static_cast<int>(order.size()));
   std::stable_sort(list_.begin(), list_.end(), [&](const Finding& a, const Finding& b) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,23 +19,48 @@ struct Finding {
   std::vector<std::string> notes;
 };
 
+// Of one check in one file at most this many findings of each severity are
+// kept; the rest are counted, and one finding at the file says how many
+// there were. A file of millions of faulty lines costs bounded memory and
+// output, and the counts and exit status stay those of every finding.
+inline constexpr int LINT_MAX_KEPT = 1000;
+
 class Findings {
  public:
   Finding& error(const std::string& file, int line, const std::string& check, const std::string& message);
   Finding& warning(const std::string& file, int line, const std::string& check, const std::string& message);
+  // The finding as kept (or, past LINT_MAX_KEPT, a spare that is dropped
+  // with the next add), for notes its caller adds.
   Finding& add(Finding f);
+
+  // Counts here the findings `other` did not keep, when its kept ones are
+  // added here one by one.
+  void count_dropped(const Findings& other);
 
   const std::vector<Finding>& all() const { return list_; }
   // The finding added last, for a note that only its caller can give.
-  Finding& last() { return list_.back(); }
+  Finding& last() { return dropped_last_ ? spare_ : list_.back(); }
   int errors() const;
   int warnings() const;
   // Orders the findings by file (in the order files were first named) and
   // line; findings of one line keep the order in which they were found.
+  // Adds first the finding that counts those not kept.
   void sort();
 
  private:
+  struct Key {
+    std::string file, check;
+    Severity severity;
+    bool operator<(const Key& o) const {
+      return file != o.file ? file < o.file : check != o.check ? check < o.check : severity < o.severity;
+    }
+  };
   std::vector<Finding> list_;
+  std::map<Key, int> kept_, dropped_;
+  int dropped_errors_ = 0, dropped_warnings_ = 0;
+  int summary_errors_ = 0, summary_warnings_ = 0;  // findings that count the dropped ones
+  Finding spare_;
+  bool dropped_last_ = false;
 };
 
 // "file:line: error: message" and "file:line: note: ..." lines; `prefix` goes

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <set>
+#include <tuple>
+#include <unordered_map>
 
 #include "binding/adresmdb.h"
 #include "driver/driver.h"
@@ -68,29 +71,58 @@ void other_text(Findings& out, const std::set<std::string>& opened) {
 }  // namespace
 
 void LINT_Merge(Findings& out, const ShadowRun& run) {
-  const std::vector<Finding> own = out.all();
+  // The findings of the checks by file: the lines of all of them and of the
+  // errors, sorted, so that a message asks only its own file.
+  struct Found {
+    std::vector<int> all, errors;
+  };
+  std::unordered_map<std::string, Found> own;
+  for (const Finding& g : out.all()) {
+    Found& l = own[g.file];
+    l.all.push_back(g.line);
+    if (g.severity == Severity::Error) l.errors.push_back(g.line);
+  }
+  for (auto& [file, l] : own) {
+    std::sort(l.all.begin(), l.all.end());
+    std::sort(l.errors.begin(), l.errors.end());
+  }
+  // A finding on line 0 is about the whole file and explains every line.
+  auto any_in = [](const std::vector<int>& lines, int from, int to) {
+    if (!lines.empty() && lines.front() == 0) return true;
+    const auto it = std::lower_bound(lines.begin(), lines.end(), from);
+    return it != lines.end() && *it <= to;
+  };
+  std::unordered_map<std::string, std::vector<const ListRef*>> refs;
+  for (const ListRef& r : LINT_ListRefs) refs[r.file].push_back(&r);
+  std::set<std::tuple<std::string, int, std::string>> given;
   for (const CompilerMessage& m : run.messages) {
     const TextFile& f = LINT_Read(m.file);
     const int last = std::max<int>(1, static_cast<int>(f.lines.size()));
     const int line = f.exists ? std::clamp(m.line, 1, last) : 0;
     int from = line, to = line;
-    for (const auto& b : LINT_Blocks[m.file])
-      if (b.first <= line && line <= b.second) from = b.first, to = b.second;
+    const auto blocks = LINT_Blocks.find(m.file);
+    if (blocks != LINT_Blocks.end()) {
+      // Blocks follow one another: the last that starts at or before the line.
+      const auto& b = blocks->second;
+      auto it = std::upper_bound(b.begin(), b.end(), line, [](int l, const std::pair<int, int>& x) { return l < x.first; });
+      if (it != b.begin() && line <= std::prev(it)->second) from = std::prev(it)->first, to = std::prev(it)->second;
+    }
+    auto explains = [&](const std::string& file, int lo, int hi) {
+      const auto it = own.find(file);
+      return it != own.end() && any_in(m.error ? it->second.errors : it->second.all, lo, hi);
+    };
+    bool explained = explains(m.file, from, to);
     // The list readers report at the object's line what the checks find
     // at the lines of its list files.
-    std::set<std::string> lists;
-    for (const ListRef& r : LINT_ListRefs)
-      if (r.file == m.file && from <= r.line && r.line <= to) lists.insert(r.list);
-    const bool explained = std::any_of(own.begin(), own.end(), [&](const Finding& g) {
-      return ((g.file == m.file && (g.line == 0 || (from <= g.line && g.line <= to))) || lists.count(g.file)) &&
-             (!m.error || g.severity == Severity::Error);
-    });
+    if (!explained && refs.count(m.file))
+      for (const ListRef* r : refs[m.file])
+        if (from <= r->line && r->line <= to && explains(r->list, 0, 1 << 30)) {
+          explained = true;
+          break;
+        }
     if (explained) continue;
     const std::string text = "the compiler reports: " + m.text;
-    bool again = false;
-    for (const Finding& g : out.all())
-      if (g.file == m.file && g.line == line && g.message == text) again = true;
-    if (again) continue;
+    if (!given.emplace(m.file, line, text).second) continue;
     if (m.error)
       out.error(m.file, line, "compiler", text);
     else

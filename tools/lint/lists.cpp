@@ -64,7 +64,10 @@ class ListFile {
       : out_(out), file_(std::move(file)), kind_(kind), most_(most), w_(w), h_(h) {}
 
   // The entries of the table, or nothing when the compiler stores none.
-  std::optional<int> check(const TextFile& f);
+  // With `head_only`, the lines past the reader's limit were checked by an
+  // earlier reading of the same kind and limit: their findings and whether
+  // they keep the table (`tail_ok`) are the same, whatever the pictures' size.
+  std::optional<int> check(const TextFile& f, bool head_only, bool& tail_ok);
 
  private:
   Entry entry(int nr, const std::string& line);
@@ -90,21 +93,22 @@ class ListFile {
   bool ended_ = false;  // the compiler stopped reading or rejected the object
 };
 
-std::optional<int> ListFile::check(const TextFile& f) {
+std::optional<int> ListFile::check(const TextFile& f, bool head_only, bool& tail_ok) {
   const int lines = static_cast<int>(f.lines.size());
   const bool conditional = kind_ == ListKind::Alert || kind_ == ListKind::Dynamic;
   bool table = true;
-  for (int k = 0; k < lines; ++k) {
-    const std::string& l = f.lines[static_cast<std::size_t>(k)];
-    Entry e = Entry::Ok;
-    if (k < most_)
-      e = entry(k + 1, l);
-    else if (conditional)
-      break;  // the reader stops after the line past its limit
-    else if (l.find(';') == std::string::npos)
-      e = separator(k + 1, l, "value");
-    if (e != Entry::Ok) table = false;
+  for (int k = 0; k < std::min(lines, most_); ++k)
+    if (entry(k + 1, f.lines[static_cast<std::size_t>(k)]) != Entry::Ok) table = false;
+  if (!head_only) {
+    tail_ok = true;
+    // The reader stops after the line past its limit of a conditional list.
+    for (int k = most_; k < lines && !conditional; ++k) {
+      const std::string_view l = f.lines.view(static_cast<std::size_t>(k));
+      if (l.find(';') == std::string_view::npos && separator(k + 1, std::string(l), "value") != Entry::Ok)
+        tail_ok = false;
+    }
   }
+  table = table && tail_ok;
   if (lines > most_) {
     const std::string edited = kind_ == ListKind::Text && most_ == LISTA_TXT_EDIT_MAX - 1
                                    ? " edited by the operator (AKCJA=edit)"
@@ -317,8 +321,12 @@ struct Reading {
   int most, w, h;
   std::string where;  // file:line of the object that named it first
   std::optional<int> count;
+  bool tail_ok;
 };
 std::map<std::string, std::vector<Reading>> readings;
+// Every finding given about the lines of list files, so that a second
+// reading of a file does not give one again.
+std::set<std::tuple<std::string, int, std::string>> given;
 
 }  // namespace
 
@@ -337,18 +345,20 @@ std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int li
   const TextFile& f = LINT_Read(list);
   if (!f.exists) {
     if (done.empty()) {
-      Finding& e = out.error(file, line, "list", label + " list file '" + list + "' is missing");
-      std::vector<std::string> names;
-      std::error_code ec;
-      for (const auto& d : std::filesystem::directory_iterator(".", ec)) {
-        const std::string n = d.path().filename().string();
-        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0) names.push_back(n);
+      Finding& e = out.error(file, line, "list", label + " list file '" + list + "' " + LINT_Unread(f));
+      if (f.why == InBlad::NieMa) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& d : std::filesystem::directory_iterator(".", ec)) {
+          const std::string n = d.path().filename().string();
+          if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0) names.push_back(n);
+        }
+        std::sort(names.begin(), names.end());
+        LINT_DidYouMean(e, list, names);
       }
-      std::sort(names.begin(), names.end());
-      LINT_DidYouMean(e, list, names);
       e.notes.push_back("the object shows an empty list");
     }
-    done.push_back({kind, most, w, h, here, std::nullopt});
+    done.push_back({kind, most, w, h, here, std::nullopt, true});
     return std::nullopt;
   }
   // Findings of an earlier reading of the same lines are not given again.
@@ -358,18 +368,20 @@ std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int li
     LINT_TextFile(scratch, list, f);
     for (std::size_t i = 0; i < f.lines.size(); ++i) LINT_TextLine(scratch, list, static_cast<int>(i) + 1, f.lines[i]);
   }
-  const auto count = ListFile(scratch, list, kind, most, w, h).check(f);
-  for (const Finding& g : scratch.all()) {
-    const bool again = std::any_of(out.all().begin(), out.all().end(), [&](const Finding& o) {
-      return o.file == g.file && o.line == g.line && o.message == g.message;
-    });
-    if (!again) out.add(g);
-  }
-  done.push_back({kind, most, w, h, here, count});
+  const Reading* same = nullptr;
+  for (const Reading& r : done)
+    if (r.kind == kind && r.most == most) same = &r;
+  bool tail_ok = same ? same->tail_ok : true;
+  const auto count = ListFile(scratch, list, kind, most, w, h).check(f, same != nullptr, tail_ok);
+  for (const Finding& g : scratch.all())
+    if (given.emplace(g.file, g.line, g.message).second) out.add(g);
+  out.count_dropped(scratch);
+  done.push_back({kind, most, w, h, here, count, tail_ok});
   return count;
 }
 
 void LINT_ResetLists() {
   readings.clear();
+  given.clear();
   LINT_ListRefs.clear();
 }

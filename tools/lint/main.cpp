@@ -1,6 +1,9 @@
 // vxc-lint [--format=text|json] [--werror] [DIR]: checks a panel project
 // without writing anything.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -72,10 +75,25 @@ int main(int argc, char** argv) {
     }
     prefix = dir.back() == '/' ? dir : dir + "/";
   }
-  const Findings found = LINT_Run();
-  if (json)
-    LINT_PrintJson(stdout, found, prefix, have_dir ? dir : ".");
-  else
-    LINT_PrintText(stderr, found, prefix);
-  return found.errors() > 0 || (werror && found.warnings() > 0) ? 1 : 0;
+  // Whatever befalls the run (memory, the system), it ends with a message
+  // and the status of a failure, never in an abort.
+  try {
+    const Findings found = LINT_Run();
+    std::FILE* out = json ? stdout : stderr;
+    if (json)
+      LINT_PrintJson(out, found, prefix, have_dir ? dir : ".");
+    else
+      LINT_PrintText(out, found, prefix);
+    // A report that could not be written in full is no report.
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+      const int err = errno;
+      std::fprintf(stderr, "vxc-lint: cannot write the %s: %s\n", json ? "JSON document" : "findings",
+                   std::strerror(err));
+      return 1;
+    }
+    return found.errors() > 0 || (werror && found.warnings() > 0) ? 1 : 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vxc-lint: the check stopped: %s\n", e.what());
+    return 1;
+  }
 }

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "base/infile.h"
 #include "project.h"
 #include "values.h"
 
@@ -29,9 +33,15 @@ void LINT_CheckPicture(Findings& out, const std::string& file, int line, const s
                        const std::string& base, int w, int h) {
   const std::string name = base + ".bmp";
   LINT_Used.insert(name);
-  std::ifstream in(name, std::ios::binary);
+  // Only the header is read; the file's size tells whether it holds the
+  // rows the converter reads.
+  InBlad why = InBlad::Brak;
+  std::FILE* in = IN_Otworz(name.c_str(), &why);
   if (!in) {
-    Finding& f = out.error(file, line, "picture", (label.empty() ? "" : label + " ") + "picture '" + name + "' is missing");
+    const int err = errno;
+    Finding& f = out.error(file, line, "picture",
+                           (label.empty() ? "" : label + " ") + "picture '" + name + "' " + LINT_Unread(why, err));
+    if (why != InBlad::NieMa) return;
     std::vector<std::string> bmps;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
@@ -43,13 +53,16 @@ void LINT_CheckPicture(Findings& out, const std::string& file, int line, const s
     LINT_DidYouMean(f, name, bmps, "file names are case-sensitive");
     return;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  unsigned char b[kHeader];
+  const std::size_t got = std::fread(b, 1, kHeader, in);
+  struct stat st;
+  const std::uint64_t size = ::fstat(fileno(in), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : got;
+  std::fclose(in);
   const std::string what = (label.empty() ? "picture" : label) + " '" + name + "'";
-  if (bytes.size() < kHeader) {
+  if (got < kHeader) {
     out.error(file, line, "picture", what + " is too short for a BMP file").notes.push_back(fix(name));
     return;
   }
-  const unsigned char* b = bytes.data();
   if (b[0] != 'B' || b[1] != 'M') {
     out.error(file, line, "picture", what + " is not a BMP file").notes.push_back(fix(name));
     return;
@@ -97,6 +110,6 @@ void LINT_CheckPicture(Findings& out, const std::string& file, int line, const s
   }
   const std::uint64_t rows = static_cast<std::uint64_t>(h > 0 ? std::min(h, fh) : fh);
   const std::uint64_t rowlen = (static_cast<std::uint64_t>(fw) * 3 + 3) / 4 * 4;
-  if (kHeader + rows * rowlen > bytes.size())
+  if (kHeader + rows * rowlen > size)
     out.error(file, line, "picture", what + " ends before its last row of pixels").notes.push_back(fix(name));
 }

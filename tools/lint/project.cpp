@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "base/linereader.h"
 #include "binding/adresmdb.h"
@@ -24,39 +23,81 @@ bool blank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-// The name part of a register list line: the text before its first ";".
-std::string register_name(const std::string& line) { return line.substr(0, line.find(';')); }
-
 }  // namespace
+
+std::size_t Lines::line_at(std::size_t offset) const {
+  return static_cast<std::size_t>(std::upper_bound(start_.begin(), start_.end(), offset) - start_.begin()) - 1;
+}
+
+std::string LINT_Unread(InBlad why, int err) {
+  switch (why) {
+    case InBlad::NieMa:
+      return "is missing";
+    case InBlad::NieZwykly:
+      return "cannot be opened: it is not a regular file (a folder, FIFO or device)";
+    default:
+      return std::string("cannot be opened: ") + IN_Opis(why, err);
+  }
+}
+
+std::string LINT_Unread(const TextFile& f) { return LINT_Unread(f.why, f.err); }
 
 const TextFile& LINT_Read(const std::string& name) {
   auto it = files.find(name);
   if (it != files.end()) return it->second;
   TextFile& f = files[name];
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return f;
+  std::string bytes;
+  bool cut = false;
+  if (!IN_Wczytaj(name.c_str(), LINT_MAX_BYTES, bytes, &cut, &f.why)) {
+    f.err = errno;
+    return f;
+  }
   f.exists = true;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  const std::string bytes = ss.str();
+  f.why = InBlad::Brak;
   f.bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
   // The line reader's rules: a line feed ends a line and drops a carriage
   // return before it; the last line counts without a line feed; a NUL ends
   // the text of its line; a line of more than LINE_MAX characters stops it.
-  std::size_t at = 0;
+  // Each line's text moves to the front of the buffer, ended by a line feed.
+  std::vector<std::uint32_t> start;
+  std::size_t at = 0, put = 0;
   while (at < bytes.size()) {
-    std::size_t lf = bytes.find('\n', at);
-    std::size_t end = lf == std::string::npos ? bytes.size() : lf;
+    const std::size_t lf = bytes.find('\n', at);
+    const std::size_t end = lf == std::string::npos ? bytes.size() : lf;
     std::size_t len = end - at;
     if (lf != std::string::npos && len > 0 && bytes[end - 1] == '\r') --len;
-    if (len > static_cast<std::size_t>(LINE_MAX)) {
-      f.too_long = static_cast<int>(f.lines.size()) + 1;
+    if (start.size() == LINT_MAX_LINES) {
+      f.cut = static_cast<int>(start.size()) + 1;
       break;
     }
-    f.lines.push_back(std::string(bytes.c_str() + at, std::min(len, std::strlen(bytes.c_str() + at))));
-    if (lf == std::string::npos) break;
+    if (len > static_cast<std::size_t>(LINE_MAX)) {
+      f.too_long = static_cast<int>(start.size()) + 1;
+      break;
+    }
+    // A file longer than the checker reads: its last line read is not whole.
+    if (lf == std::string::npos && cut) {
+      f.cut = static_cast<int>(start.size()) + 1;
+      break;
+    }
+    if (const void* nul = std::memchr(bytes.data() + at, '\0', len))
+      len = static_cast<std::size_t>(static_cast<const char*>(nul) - (bytes.data() + at));
+    start.push_back(static_cast<std::uint32_t>(put));
+    if (put != at) std::memmove(bytes.data() + put, bytes.data() + at, len);
+    put += len;
+    if (lf == std::string::npos) {
+      bytes.resize(put);
+      bytes.push_back('\n');
+      ++put;
+      break;
+    }
+    bytes[put++] = '\n';
     at = lf + 1;
   }
+  // Every line kept was whole, and the file went on.
+  if (cut && !f.too_long && !f.cut) f.cut = static_cast<int>(start.size()) + 1;
+  bytes.resize(put);
+  start.push_back(static_cast<std::uint32_t>(put));
+  f.lines.assign(std::move(bytes), std::move(start));
   return f;
 }
 
@@ -72,6 +113,10 @@ void LINT_TextFile(Findings& out, const std::string& file, const TextFile& f) {
     out.error(file, f.too_long, "long-line",
               "line longer than " + std::to_string(LINE_MAX) + " characters; the compiler stops reading " + file +
                   " here");
+  if (f.cut)
+    out.warning(file, f.cut, "long-file",
+                "the checker reads at most " + std::to_string(LINT_MAX_BYTES >> 20) + " MB and " +
+                    std::to_string(LINT_MAX_LINES) + " lines of a file; " + file + " is not checked from here on");
 }
 
 std::optional<std::string> LINT_KeyLine(Findings& out, const std::string& file, int line, const std::string& raw,
@@ -123,59 +168,6 @@ std::optional<std::string> LINT_KeyLine(Findings& out, const std::string& file, 
   return std::nullopt;
 }
 
-Lookup LINT_Register(Findings& out, const std::string& file, int line, const std::string& label,
-                     const std::string& name) {
-  LINT_Used.insert(REJESTRY_FILE);
-  const TextFile& list = LINT_Read(REJESTRY_FILE);
-  Lookup r;
-  if (!list.exists) {
-    out.error(file, line, "register", label + " register '" + name + "' cannot be looked up: " + REJESTRY_FILE +
-                                          " is missing");
-    return r;
-  }
-  std::size_t first = list.lines.size(), exact = list.lines.size();
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < list.lines.size(); ++i) {
-    names.push_back(register_name(list.lines[i]));
-    if (first == list.lines.size() && !name.empty() && list.lines[i].find(name) != std::string::npos) first = i;
-    if (exact == list.lines.size() && names.back() == name) exact = i;
-  }
-  if (first == list.lines.size()) {
-    Finding& f = out.error(file, line, "register", label + " '" + name + "' is not in " + REJESTRY_FILE);
-    LINT_DidYouMean(f, name, names, "names are compared exactly, letter case and blanks included");
-    return r;
-  }
-  const std::string& entry = list.lines[first];
-  const std::string where = "line " + std::to_string(first + 1) + " of " + REJESTRY_FILE + " (" + LINT_Quote(entry) + ")";
-  const std::size_t sep = entry.find(';');
-  if (sep == std::string::npos) {
-    out.error(file, line, "register", label + " '" + name + "': " + where + " has no ';' before the address");
-    return r;
-  }
-  std::size_t end = sep + 1;
-  while (end < entry.size() && entry[end] >= '0' && entry[end] <= '9') ++end;
-  if (end == sep + 1 && end < entry.size()) {
-    out.error(file, line, "register", label + " '" + name + "': " + where + " has no address after ';'");
-    return r;
-  }
-  r.found = true;
-  r.address = end == sep + 1 ? 0 : std::stol(entry.substr(sep + 1, std::min<std::size_t>(end - sep - 1, 9)));
-  if (end < entry.size() && entry[end] != ';')
-    out.warning(file, line, "register",
-                label + " '" + name + "': " + where + " has " + LINT_Quote(entry.substr(end)) + " after the address")
-        .notes.push_back("the compiler takes " + std::to_string(r.address) + "; a comment follows a second ';'");
-  if (names[first] != name) {
-    Finding& f = out.error(file, line, "register",
-                           label + " '" + name + "' is not a name in " + REJESTRY_FILE + "; the compiler takes " +
-                               where + " because it holds '" + name + "'");
-    if (exact < list.lines.size())
-      f.notes.push_back("'" + name + "' itself is on line " + std::to_string(exact + 1) +
-                        ", which the compiler never reaches; move it above line " + std::to_string(first + 1) +
-                        " or rename one of them");
-  }
-  return r;
-}
-
 std::string LINT_ControllersNote(bool panel) {
   const int n = MyProjekt.sterowniki;
   const std::string own = panel ? std::to_string(STER_PANEL) + " is the panel's own area"
@@ -224,53 +216,10 @@ std::optional<long> LINT_Address(const Place& at, const std::string& text, int c
   return a;
 }
 
-void LINT_CheckRegisterList(Findings& out) {
-  if (!LINT_Used.count(REJESTRY_FILE)) return;
-  const TextFile& list = LINT_Read(REJESTRY_FILE);
-  if (!list.exists) return;
-  const std::string file = REJESTRY_FILE;
-  LINT_TextFile(out, file, list);
-  std::map<std::string, int> seen;
-  for (std::size_t i = 0; i < list.lines.size(); ++i) {
-    const std::string& l = list.lines[i];
-    const int nr = static_cast<int>(i) + 1;
-    LINT_TextLine(out, file, nr, l);
-    if (blank(l)) continue;
-    const std::size_t sep = l.find(';');
-    if (sep == std::string::npos) {
-      out.warning(file, nr, "register-list", "no ';' between name and address");
-      continue;
-    }
-    const std::string name = register_name(l);
-    if (name.empty()) out.warning(file, nr, "register-list", "no name before ';'");
-    std::size_t end = sep + 1;
-    while (end < l.size() && l[end] >= '0' && l[end] <= '9') ++end;
-    if (end == sep + 1)
-      out.warning(file, nr, "register-list", "no address after ';'");
-    else if (end < l.size() && l[end] != ';')
-      out.warning(file, nr, "register-list", LINT_Quote(l.substr(end)) + " after the address")
-          .notes.push_back("a comment follows a second ';': NAME;address;comment");
-    if (name.empty()) continue;
-    if (seen.count(name)) {
-      out.warning(file, nr, "register-list",
-                  "'" + name + "' is also on line " + std::to_string(seen[name]) + "; the compiler uses that one");
-      continue;
-    }
-    seen[name] = nr;
-    for (std::size_t j = 0; j < i; ++j)
-      if (list.lines[j].find(name) != std::string::npos) {
-        out.warning(file, nr, "register-list",
-                    "the compiler never finds '" + name + "' here: line " + std::to_string(j + 1) + " (" +
-                        LINT_Quote(list.lines[j]) + ") holds the name too and comes first")
-            .notes.push_back("a name is looked up as any text of a line; move this line up or rename");
-        break;
-      }
-  }
-}
-
 void LINT_ResetProject() {
   files.clear();
   LINT_Used.clear();
   LINT_Blocks.clear();
   LINT_ResetLists();
+  LINT_ResetRegisters();
 }

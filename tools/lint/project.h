@@ -3,24 +3,66 @@
 // and which files the project uses.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/infile.h"
 
 #include "findings.h"
 #include "values.h"
 
+// The lines of a text file, kept in one buffer: a file of many short lines
+// (a register list of a million names) costs its bytes and four more a line.
+class Lines {
+ public:
+  std::size_t size() const { return start_.empty() ? 0 : start_.size() - 1; }
+  bool empty() const { return size() == 0; }
+  std::string_view view(std::size_t k) const {
+    return std::string_view(text_).substr(start_[k], start_[k + 1] - start_[k] - 1);
+  }
+  std::string operator[](std::size_t k) const { return std::string(view(k)); }
+  // All lines, each followed by a line feed.
+  const std::string& text() const { return text_; }
+  // Line k holds the byte at `offset` of text().
+  std::size_t line_at(std::size_t offset) const;
+  // `text` holds the lines, each ended by a line feed; `start` where each
+  // begins, then the end of the last.
+  void assign(std::string text, std::vector<std::uint32_t> start) {
+    text_ = std::move(text);
+    start_ = std::move(start);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::uint32_t> start_;  // start of each line, then the end
+};
+
 // A text file read the way the compiler reads it: lines of at most 1023
-// characters, a longer one ending the reading.
+// characters, a longer one ending the reading. An input that is not a
+// regular file is not read at all, and a regular one only up to
+// LINT_MAX_BYTES and LINT_MAX_LINES, so that memory stays bounded.
+inline constexpr std::size_t LINT_MAX_BYTES = std::size_t{48} << 20;
+inline constexpr std::size_t LINT_MAX_LINES = std::size_t{1} << 22;
 struct TextFile {
   bool exists = false;
-  std::vector<std::string> lines;
+  InBlad why = InBlad::NieMa;  // why it could not be opened
+  int err = 0;                 // and the system's error then
+  Lines lines;
   bool bom = false;       // a UTF-8 byte-order mark before line 1
   int too_long = 0;       // the line (from 1) the compiler stops at, or 0
+  int cut = 0;            // the first line (from 1) the checker does not read, or 0
 };
+
+// What keeps a file from being read: "is missing", "cannot be opened: not a
+// regular file (a folder, FIFO or device)", ... for "<the file> ...".
+std::string LINT_Unread(const TextFile& f);
+std::string LINT_Unread(InBlad why, int err);
 
 // Reads `name` from the current folder once; later calls give the same.
 const TextFile& LINT_Read(const std::string& name);
@@ -37,6 +79,8 @@ Lookup LINT_Register(Findings& out, const std::string& file, int line, const std
                      const std::string& name);
 // Checks the lines of rejestry.txt itself.
 void LINT_CheckRegisterList(Findings& out);
+// Forgets the register list's index, for a second run in one process.
+void LINT_ResetRegisters();
 
 // What an address line must name in its controller: the address parser
 // takes a register or a flag; some lines then take only one of them.

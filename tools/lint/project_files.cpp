@@ -56,7 +56,7 @@ void check_projekt(Findings& out) {
   LINT_Used.insert(file);
   const TextFile& f = LINT_Read(file);
   if (!f.exists) {
-    out.error(file, 0, "file", "the project file " + file + " is missing");
+    out.error(file, 0, "file", "the project file " + file + " " + LINT_Unread(f));
     return;
   }
   LINT_TextFile(out, file, f);
@@ -122,7 +122,7 @@ void check_sterownik(Findings& out, int n) {
   const TextFile& f = LINT_Read(file);
   if (!f.exists) {
     out.error(file, 0, "file",
-              "the controller file " + file + " is missing (" + PROJEKT_FILE + " has STER=" +
+              "the controller file " + file + " " + LINT_Unread(f) + " (" + PROJEKT_FILE + " has STER=" +
                   std::to_string(MyProjekt.sterowniki) + ")");
     return;
   }

@@ -159,7 +159,7 @@ class Screen {
   void check();
 
  private:
-  void block(const std::vector<std::string>& lines, std::size_t header, std::size_t end, bool closed);
+  void block(const Lines& lines, std::size_t header, std::size_t end, bool closed);
   void value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s);
   void list(Kind kind, int nr, const Place& at, const std::string& v, State& s);
   void condition(int nr, const std::string& v);
@@ -175,7 +175,7 @@ void Screen::check() {
   const TextFile& f = LINT_Read(file_);
   if (!f.exists) {
     out_.error(file_, 0, "file",
-               "the screen file " + file_ + " is missing (" + PROJEKT_FILE + " has EKRANY=" +
+               "the screen file " + file_ + " " + LINT_Unread(f) + " (" + PROJEKT_FILE + " has EKRANY=" +
                    std::to_string(MyProjekt.ekrany) + ")");
     return;
   }
@@ -221,7 +221,7 @@ void Screen::check() {
   if (blocks == 0) out_.error(file_, static_cast<int>(lines.size()), "no-blocks", "the screen has no object blocks");
 }
 
-void Screen::block(const std::vector<std::string>& lines, std::size_t header, std::size_t end, bool closed) {
+void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool closed) {
   const std::string& head = lines[header];
   const int head_nr = static_cast<int>(header) + 1;
   const std::size_t gt = head.find('>');
