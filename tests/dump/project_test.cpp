@@ -105,8 +105,11 @@ INSTANTIATE_TEST_SUITE_P(Projects, ProjectRoundTrip, ::testing::ValuesIn(kSource
 // share list files and pictures, store empty lists, show pictures at other
 // sizes than their files and replace conditions written in target lines.
 TEST_F(ProjectRoundTrip, GeneratedProjectsCompileToTheSameImage) {
-  for (std::uint64_t seed : {1,  3,  4,  6,  7,  8,  9,  11, 12, 13, 14, 16, 18, 19, 20, 21, 22, 23, 24, 25,
-                             26, 27, 28, 29, 30, 32, 33, 34, 38, 39, 41, 42, 44, 45, 46, 47, 48, 49, 50, 51}) {
+  for (std::uint64_t seed : {1, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                             24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 38, 39, 40, 41, 42, 44, 45, 46, 47,
+                             48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 60, 61, 62, 63, 64, 65, 67, 68, 69,
+                             72, 73, 75, 76, 77, 78, 79, 80, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93,
+                             94, 95, 96, 97, 99, 100}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const fs::path src = dir_ / ("seed" + std::to_string(seed));
     gen::Generate(seed, gen::Options{}, src.string());
