@@ -265,6 +265,49 @@ TEST_F(ProjectOutput, NamesComeFromAdresyHElseTheyAreMadeUp) {
   EXPECT_EQ(read_file(dir_ / "made" / "ekran0.txt").rfind("<LISTA_", 0), 0u) << read_file(dir_ / "made" / "ekran0.txt");
 }
 
+// A list file read first as texts keeps its text table for the picture and
+// conditional list objects that read it later: they point at the texts,
+// yet load the pictures and poll the registers their lines name. Written
+// back, the texts must name pictures that give the same blocks (the one
+// shown before and the one stored ahead of the bitmap list, at its size)
+// and registers at the addresses that were polled.
+TEST_F(ProjectOutput, AListFileReadAsTextsFirstNamesItsPicturesAndRegisters) {
+  for (From from : {From::Folder, From::Flash}) {
+    SCOPED_TRACE(FromName(from));
+    fs::remove_all(dir_ / "src");
+    fs::remove_all(dir_ / "out");
+    const fs::path src = dir_ / "src";
+    fs::create_directories(src);
+    vxctest::write_bmp(src / "kolo.bmp", 4, 4, [](int x, int y) { return x == y ? 0x102030u : 0xFFFFFFu; });
+    vxctest::write_bmp(src / "kwadrat.bmp", 5, 3, [](int x, int y) { return static_cast<std::uint32_t>(0x10101 * (x + y)); });
+    const vxctest::DumpResult r = dump(
+        {
+            {"projekt.txt", kProjekt},
+            {"ster0.txt", kSter},
+            {"rejestry.txt", "TEMP;20\n"},
+            {"pary.txt", "0;kolo\n1;kwadrat\n"},
+            {"stany.txt", "0;TEMP=1;0;kolo\n0;7>3;1;kwadrat\n"},
+            {"ekran0.txt",
+             "<Maly>\nTYP=BMP\nX=0\nY=0\nW=3\nH=2\nROWNAJ=do lewej\nBMP=kwadrat\nSTER=0\n</>\n"
+             "<Napisy>\nTYP=LISTA_TXT\nNAZWA=N\nX=0\nY=40\nROWNAJ=do lewej\nFONT=12\nKOLOR=1,1,1\nAKCJA=brak\n"
+             "LISTA=pary\nLISTA_EDIT=stany\nSTER=0\nADR=5\n</>\n"
+             "<Obrazy>\nTYP=LISTA_BMP\nX=0\nY=80\nW=4\nH=4\nROWNAJ=do lewej\nBLINK=0\nAKCJA=brak\nLISTA=pary\n"
+             "STER=0\nADR=6\n</>\n"
+             "<Dyn>\nTYP=DYNLISTA_BMP\nX=0\nY=120\nW=2\nH=2\nROWNAJ=do lewej\nLISTA=stany\nSTER=0\n</>\n"},
+        },
+        from);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const fs::path out = dir_ / "out";
+    EXPECT_EQ(read_file(out / "rejestry.txt"), "TEMP;20\n");
+    // kolo was stored by the bitmap list at its 4 x 4; kwadrat by the
+    // bitmap object at 3 x 2.
+    EXPECT_EQ(read_bytes(out / "kolo.bmp").size(), 54u + 4u * 12u);
+    ASSERT_TRUE(vxctest::compile(out)) << read_file(out / "ekran0.txt");
+    EXPECT_TRUE(read_bytes(src / "kavon.bin") == read_bytes(out / "kavon.bin"));
+  }
+}
+
 // A value that an object carries over from the one before is written out
 // as its line. A condition written in a screen change's target line comes
 // back there: an ADR= line would poll a register the object never named.
