@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <set>
+#include <sstream>
 
 #include "dumptest.h"
 #include "gen/projectgen.h"
@@ -115,6 +116,48 @@ TEST_F(ProjectRoundTrip, GeneratedProjectsCompileToTheSameImage) {
     gen::Generate(seed, gen::Options{}, src.string());
     round_trip(src, dir_ / ("out" + std::to_string(seed)), From::Folder);
     round_trip(src, dir_ / ("flash" + std::to_string(seed)), From::Flash);
+  }
+}
+
+// Generated projects holding values that no line gives back as stored:
+// each such value is named on standard error and in a comment line at the
+// top of its screen file; a written-back project without one compiles to
+// the same image.
+TEST_F(ProjectRoundTrip, GeneratedProjectsNameWhatTheyCannotGiveBack) {
+  for (std::uint64_t seed : {5, 10, 35, 36, 43, 66, 74, 81}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const fs::path src = dir_ / ("seed" + std::to_string(seed));
+    gen::Generate(seed, gen::Options{}, src.string());
+    ASSERT_TRUE(vxctest::compile(src));
+    bool noted = false;
+    for (From from : {From::Folder, From::Flash}) {
+      SCOPED_TRACE(FromName(from));
+      const fs::path out = dir_ / (std::string(FromName(from)) + std::to_string(seed));
+      const vxctest::DumpResult r = write_back(src, out, from);
+      ASSERT_EQ(r.status, 0) << r.err;
+      if (r.err.empty()) {
+        ASSERT_TRUE(vxctest::compile(out));
+        EXPECT_TRUE(read_bytes(src / "kavon.bin") == read_bytes(out / "kavon.bin")) << "kavon.bin differs";
+        continue;
+      }
+      noted = true;
+      // "vxc-dump: <file>: <why>", each line.
+      std::istringstream lines(r.err);
+      for (std::string line; std::getline(lines, line);) {
+        const std::string prefix = "vxc-dump: " + out.string() + "/";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        const std::string rest = line.substr(prefix.size());
+        const std::size_t colon = rest.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::string text = read_file(out / rest.substr(0, colon));
+        const std::string comment = "// " + rest.substr(colon + 2) + "\n";
+        const std::size_t at = text.find(comment);
+        EXPECT_NE(at, std::string::npos) << line;
+        // The comments lead the file.
+        EXPECT_EQ(text.substr(0, at).find('<'), std::string::npos) << line;
+      }
+    }
+    EXPECT_TRUE(noted) << "the seed round-trips: it belongs to the list above";
   }
 }
 
