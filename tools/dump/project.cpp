@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -190,10 +191,19 @@ struct Writer {
   void project_file();
   void controller_files();
   void size_pictures();
+  void cross_pictures();
+  std::set<std::uint32_t> made_up;  // pictures whose names are made up
+  std::deque<Block> extra;  // pictures a list object stored reading its file as another kind's
   void picture_files();
   void list_files();
   ObjectText object_block(const Screen& s, const Object& o);
-  std::vector<Mark> entry_marks(std::uint32_t table, const ListLayout& layout) const;
+  std::vector<Mark> entry_marks(int screen, std::uint32_t table, const ListLayout& layout);
+  // Register names in the texts of a text table that a conditional list
+  // object reads as its entries, by screen: controller and name. The
+  // register list gives each the address it was read as.
+  std::map<int, std::vector<std::pair<int, std::string>>> entry_names;
+  std::map<std::string, int> register_names;  // name -> address, for "rejestry.txt"
+  void register_file();
   std::vector<Command> plan(const std::set<Mark>& marked) const;
   void restore_polls(const Screen& s, std::vector<ObjectText>& objects);
   bool empty_list(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list);
@@ -278,16 +288,105 @@ void Writer::name_blocks() {
     lists[t.address] = t.entries.empty() ? it->second.front() : it->second.back();
   }
   for (const Block& b : d.blocks) {
-    if (b.kind == BlockKind::Bitmap && !bitmaps.count(b.address)) bitmaps[b.address] = fresh("obraz");
-    if (b.kind == BlockKind::Icon && !icons.count(b.address)) icons[b.address] = fresh("ikona");
+    if (b.kind == BlockKind::Bitmap && !bitmaps.count(b.address)) bitmaps[b.address] = fresh("obraz"), made_up.insert(b.address);
+    if (b.kind == BlockKind::Icon && !icons.count(b.address)) icons[b.address] = fresh("ikona"), made_up.insert(b.address);
     if (b.kind == BlockKind::ListTable && !lists.count(b.address)) lists[b.address] = fresh("lista");
     if (b.kind == BlockKind::ListTable)
       for (const std::string& name : list_names[b.address])
         if (name != lists[b.address]) empty_lists[b.address] = name;
-    if (b.kind == BlockKind::Unknown && b.padded)
+  }
+}
+
+// A picture list object whose file was read as texts first points at that
+// text table; reading the file it still loaded the pictures its lines name,
+// at its own size, and a picture not stored before was stored just ahead of
+// its record. The texts are those names: such a picture gets the name and
+// the size it was stored at.
+void Writer::cross_pictures() {
+  std::set<std::uint32_t> claimed;
+  for (const Screen& s : d.screens)
+    for (const Object& o : s.objects) {
+      const TypObiektu* type = OBIEKT_TypKodu(o.code);
+      if (!type || !type->def || !o.decoded) continue;
+      const ObiektDef& def = *type->def;
+      const std::uint8_t* rec = img.at(o.address, def.rozmiar, "the record of " + o.name);
+      int w = 0, h = 0;
+      for (int i = 0; i < def.liczba; ++i) {
+        const char* key = def.params[i].key;
+        if (key && std::strcmp(key, "W=") == 0) w = Le16(rec + def.params[i].offset);
+        if (key && std::strcmp(key, "H=") == 0) h = Le16(rec + def.params[i].offset);
+      }
+      // The blocks stored since the block before the record that is no picture.
+      std::uint32_t lo = 0;
+      for (const Block& b : d.blocks)
+        if (b.kind != BlockKind::Bitmap && b.kind != BlockKind::Icon && b.kind != BlockKind::Unknown &&
+            b.address < o.address)
+          lo = std::max(lo, b.address + b.padded);
+      for (int i = 0; i < def.liczba; ++i) {
+        const char* key = def.params[i].key;
+        const ListKind* list = key ? FindListKind(type->nazwa, key) : nullptr;
+        if (!list) continue;
+        const std::string id = list->layout->id;
+        if (id != "bitmap" && id != "icon" && id != "dynamic") continue;
+        const bool icon = id == "icon";
+        const std::uint32_t at = Le32(rec + list->address_at);
+        const ListTable* table = nullptr;
+        for (const ListTable& t : d.lists)
+          if (t.address == at && std::strcmp(t.layout->id, "text") == 0) table = &t;
+        if (!table) continue;
+        auto& names = icon ? icons : bitmaps;
+        std::vector<const Block*> gap;
+        for (const Block& b : d.blocks)
+          if (b.address >= lo && b.address < o.address && b.padded && !claimed.count(b.address) &&
+              (b.kind == (icon ? BlockKind::Icon : BlockKind::Bitmap) || b.kind == BlockKind::Unknown))
+            gap.push_back(&b);
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < table->entries.size() && k < list->layout->most; ++k) {
+          WpisListyTXT e;
+          std::memcpy(&e, img.at(at + static_cast<std::uint32_t>(k * sizeof e), sizeof e, "the list table " + table->name),
+                      sizeof e);
+          const auto text = text_of(reinterpret_cast<const std::uint8_t*>(e.txt), sizeof e.txt, sizeof e.txt);
+          if (!text) continue;
+          const std::string name = id == "bitmap" ? *text : text->substr(text->rfind(';') + 1);
+          if (!usable_base(name)) continue;
+          std::optional<std::uint32_t> where;
+          for (const auto& [a, n] : names)
+            if (n == name) where = a;
+          if (!where && !taken.count(name)) {
+            // A new picture is the next block ahead of the record. One
+            // stored earlier under a made-up name cannot be told from the
+            // others of its kind: any of them stored earlier may take the
+            // name, as the file is then read only for its name.
+            if (next < gap.size()) {
+              where = gap[next]->address;
+            } else {
+              for (std::uint32_t a : made_up)
+                if (a < lo && names.count(a) && !where) where = a;
+              if (where) made_up.erase(*where);
+            }
+            if (where) {
+              names[*where] = name;
+              taken.insert(name);
+            }
+          }
+          if (!where) continue;
+          for (std::size_t g = next; g < gap.size(); ++g)
+            if (gap[g]->address == *where) {
+              Block b = *gap[g];
+              b.kind = icon ? BlockKind::Icon : BlockKind::Bitmap;
+              b.width = static_cast<std::uint16_t>(w);
+              b.height = static_cast<std::uint16_t>(h);
+              extra.push_back(b);
+              claimed.insert(b.address);
+              next = g + 1;
+            }
+        }
+      }
+    }
+  for (const Block& b : d.blocks)
+    if (b.kind == BlockKind::Unknown && b.padded && !claimed.count(b.address))
       note(b.screen, fmt("%u bytes at %s that no record points at are not written back", b.padded,
                          Hex32(b.address).c_str()));
-  }
 }
 
 void Writer::project_file() {
@@ -366,7 +465,13 @@ void Writer::controller_files() {
 // every block of it its stored bytes: the objects' own size where that
 // fits, else the largest that does.
 void Writer::size_pictures() {
-  for (const Block& b : d.blocks) {
+  std::vector<const Block*> all;
+  std::set<std::uint32_t> stored_ahead;
+  for (const Block& b : extra) all.push_back(&b), stored_ahead.insert(b.address);
+  for (const Block& b : d.blocks)
+    if (!stored_ahead.count(b.address)) all.push_back(&b);
+  for (const Block* p : all) {
+    const Block& b = *p;
     if (b.kind != BlockKind::Bitmap && b.kind != BlockKind::Icon) continue;
     const bool icon = b.kind == BlockKind::Icon;
     const std::string& base = (icon ? icons : bitmaps)[b.address];
@@ -713,7 +818,7 @@ ObjectText Writer::object_block(const Screen& s, const Object& o) {
       auto it = lists.find(at);
       const bool empty = empty_list(type, cur, *list);
       if (it != lists.end()) r.line = key + (empty ? empty_list_name(at) : it->second);
-      if (!empty) r.marks = entry_marks(at, *list->layout);
+      if (!empty) r.marks = entry_marks(s.index, at, *list->layout);
       // Without its line the object's header stays empty.
       r.omitted = std::all_of(cur + list->at, cur + list->at + list->size, [](std::uint8_t b) { return b == 0; });
     } else if (p.obsluga == &PAR_Rownaj) {
@@ -799,17 +904,37 @@ ObjectText Writer::object_block(const Screen& s, const Object& o) {
 }
 
 // The registers and flags a conditional list table's entries mark when
-// a list object of its kind reads its file.
-std::vector<Mark> Writer::entry_marks(std::uint32_t table, const ListLayout& layout) const {
+// a list object of its kind reads its file. A text table read by such an
+// object holds each line past its first ";": the line's controller is the
+// entry's value, its address (a number or a register name) leads the text.
+std::vector<Mark> Writer::entry_marks(int screen, std::uint32_t table, const ListLayout& layout) {
   std::vector<Mark> out;
   if (!layout.condition) return out;
-  for (const ListTable& t : d.lists)
-    if (t.address == table && t.layout == &layout)
+  for (const ListTable& t : d.lists) {
+    if (t.address != table) continue;
+    if (t.layout == &layout) {
       for (std::size_t i = 0; i < t.entries.size(); ++i) {
         const std::uint8_t* e = img.at(t.address + static_cast<std::uint32_t>(i * layout.entry_size),
                                        layout.entry_size, "the list table " + t.name);
         out.push_back({Le16(e + layout.condition->ster_at), Le16(e + layout.condition->adr_at)});
       }
+    } else if (std::strcmp(t.layout->id, "text") == 0) {
+      for (std::size_t i = 0; i < t.entries.size() && i < layout.most; ++i) {
+        WpisListyTXT w;
+        std::memcpy(&w, img.at(t.address + static_cast<std::uint32_t>(i * sizeof w), sizeof w, "the list table " + t.name),
+                    sizeof w);
+        const auto text = text_of(reinterpret_cast<const std::uint8_t*>(w.txt), sizeof w.txt, sizeof w.txt);
+        if (!text) continue;
+        const std::string a = text->substr(0, text->find_first_of(std::strcmp(layout.id, "alert") == 0 ? ";" : "=!<>;"));
+        if (a.empty()) continue;
+        if (a.find_first_not_of("0123456789") == std::string::npos) {
+          if (a.size() < 6) out.push_back({w.wartosc, std::stoi(a)});
+        } else {
+          entry_names[screen].push_back({w.wartosc, a});
+        }
+      }
+    }
+  }
   return out;
 }
 
@@ -870,6 +995,21 @@ void Writer::restore_polls(const Screen& s, std::vector<ObjectText>& objects) {
   std::set<Mark> marked = marks[s.index];
   // Every poll list reads the status register of each controller.
   for (int c = 0; c < std::min<int>(projekt.sterowniki, STER_PANEL); ++c) marked.insert({c, ster[c].adr_status});
+  // A register name read from a text table stands for an address the poll
+  // list reads and nothing else marks; without one left, for the status
+  // register, which is read anyway.
+  for (const auto& [c, name] : entry_names[s.index]) {
+    auto it = register_names.find(name);
+    if (it == register_names.end()) {
+      int a = c >= 0 && c < STER_TAB ? ster[c].adr_status : 0;
+      bool found = false;
+      for (const Command& k : s.commands)
+        for (int x = k.start; x < k.start + k.count && !found; ++x)
+          if (k.controller == c && !marked.count({c, x})) a = x, found = true;
+      it = register_names.emplace(name, a).first;
+    }
+    marked.insert({c, it->second});
+  }
   std::vector<Mark> added;
   for (int round = 0; round < 64 && !same_plan(plan(marked)); ++round) {
     std::vector<Mark> more;
@@ -966,6 +1106,15 @@ void Writer::screen_files() {
     for (const std::string& n : screen_notes[s.index]) t += "// " + n + "\n";
     write(fmt("ekran%d.txt", s.index), t + bodies[s.index]);
   }
+  register_file();
+}
+
+// The register list of the names that list texts read as addresses.
+void Writer::register_file() {
+  if (register_names.empty()) return;
+  std::string t;
+  for (const auto& [name, address] : register_names) t += fmt("%s;%d\n", name.c_str(), address);
+  write("rejestry.txt", t);
 }
 
 }  // namespace
@@ -981,6 +1130,7 @@ ProjectReport WriteProject(const Image& img, const Dump& d, const fs::path& out)
   w.ster[STER_PANEL].sl_fsize = STER_MAX_FSIZE;
   w.prepare_folder();
   w.name_blocks();
+  w.cross_pictures();
   w.size_pictures();
   // The screen files come first so that the project file gets the notes
   // of the image as a whole.
