@@ -103,13 +103,19 @@ struct RunResult {
 // Runs `binary` in `dir` with `args` (shell words, quoted by the caller) and
 // the standard input redirection `input`; with `merge_err` its standard
 // error goes with the standard output, in the order printed. The output is
-// caught outside `dir`; a run is stopped after 60 s.
+// caught outside `dir`, in a folder of the run's own that is made for it and
+// removed after it (never a fixed name that a link could stand at); a run is
+// stopped after 60 s.
 inline RunResult run_program(const fs::path& dir, const std::string& binary, const std::string& args = "",
                              const std::string& input = "</dev/null", bool merge_err = false) {
-  static int runs = 0;
-  const std::string stem = "vxctest." + std::to_string(::getpid()) + "." + std::to_string(++runs);
-  const fs::path out = fs::temp_directory_path() / (stem + ".out");
-  const fs::path err = fs::temp_directory_path() / (stem + ".err");
+  std::string tmpl = (fs::temp_directory_path() / "vxcrun.XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) {
+    ADD_FAILURE() << "no folder for the output of " << binary;
+    return {};
+  }
+  const fs::path capture = tmpl;
+  const fs::path out = capture / "out";
+  const fs::path err = capture / "err";
   const std::string cmd = "cd " + quote_arg(dir.string()) + " && timeout 60 " + quote_arg(binary) + " " + args + " " +
                           input + " >" + quote_arg(out.string()) +
                           (merge_err ? " 2>&1" : " 2>" + quote_arg(err.string()));
@@ -118,8 +124,8 @@ inline RunResult run_program(const fs::path& dir, const std::string& binary, con
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   r.out = read_file(out);
   if (!merge_err) r.err = read_file(err);
-  fs::remove(out);
-  fs::remove(err);
+  std::error_code ec;
+  fs::remove_all(capture, ec);
   return r;
 }
 

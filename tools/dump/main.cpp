@@ -110,9 +110,9 @@ int run(const Options& o) {
   if (o.project) {
     try {
       for (const std::string& n : dump::WriteProject(img, d, *o.project).notes)
-        std::cerr << "vxc-dump: " << (*o.project / n).string() << "\n";
+        std::fprintf(stderr, "vxc-dump: %s\n", (*o.project / n).string().c_str());
     } catch (const dump::ProjectError& e) {
-      std::cerr << "vxc-dump: " << e.what() << "\n";
+      std::fprintf(stderr, "vxc-dump: %s\n", e.what());
       return kFailed;
     }
   }
