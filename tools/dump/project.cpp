@@ -503,7 +503,11 @@ bool converts_to(const Image& img, const Block& b, std::uint32_t w, std::uint32_
 }  // namespace
 
 void Writer::picture_files() {
-  for (auto& [base, f] : pictures) {
+  for (auto& entry : pictures) {
+    // Named, not a structured binding: the lambdas below take it, which
+    // not every compiler of C++20 allows for a binding.
+    const std::string& base = entry.first;
+    auto& f = entry.second;
     const Block* blocks[] = {f.bitmap, f.icon};
     std::uint32_t most_w = 1, most_h = 1;
     for (const Block* b : blocks)
