@@ -41,7 +41,14 @@ vxctest::DumpResult write_back(const fs::path& src, const fs::path& out, From fr
   fs::create_directories(alone);
   if (from == From::Flash) {
     fs::copy_file(src / "kavon.bin", alone / "kavon.bin");
-    return run_dump(alone, {"--project", out.string()});
+    vxctest::DumpResult r = run_dump(alone, {"--project", out.string()});
+    // Without projekt.hex beside it the image may be stale, which is said
+    // first; what follows is about the project written.
+    const std::string stale =
+        "vxc-dump: WARNING: ./kavon.bin may not match the project files (projekt.hex is missing): compile again\n";
+    EXPECT_EQ(r.err.substr(0, stale.size()), stale);
+    if (r.err.rfind(stale, 0) == 0) r.err.erase(0, stale.size());
+    return r;
   }
   fs::copy_file(src / "projekt.hex", alone / "projekt.hex");
   return run_dump(alone, {"--hex", "projekt.hex", "--project", out.string()});
@@ -198,7 +205,7 @@ TEST_F(ProjectOutput, RefusesAFolderThatIsNotEmptyOrNoFolder) {
   EXPECT_EQ(read_file(dir_ / "plik"), "x");
 
   r = run_dump(src, {"--project"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("--project needs a folder"), std::string::npos) << r.err;
 
   // An empty folder takes the project.
