@@ -1,91 +1,17 @@
 // One fuzz target: the input becomes one or more files of a small fixed
-// project, which is then compiled as the operator's run compiles it (both
-// passes, the report, the flash image) in a private folder.
-//
-// Built once per target (fuzz/CMakeLists.txt) with
-//   VXC_FUZZ_PROJECT  the fixed project, copied into the private folder once;
-//   VXC_FUZZ_FILES    the names the input is written to, separated by ",".
-// With several names, the input is cut at every line "%%" and part i becomes
-// file i; a file without its part keeps the fixed project's content (or is
-// left out when the project has none).
-#include <unistd.h>
-
+// project (fixed_project.h), which is then compiled as the operator's run
+// compiles it (both passes, the report, the flash image) in a private folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "base/report.h"
 #include "driver/driver.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-constexpr std::string_view kSeparator = "\n%%\n";
-
-struct Plik {
-  std::string name;
-  std::optional<std::string> base;  // the fixed project's own content
-};
-
-std::vector<Plik> pliki;
-fs::path folder;
-
-std::optional<std::string> read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write_file(const std::string& name, std::string_view text) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-void remove_folder() {
-  std::error_code ec;
-  fs::current_path(fs::temp_directory_path(ec), ec);
-  fs::remove_all(folder, ec);
-}
-
-}  // namespace
+#include "fixed_project.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const fs::path project = VXC_FUZZ_PROJECT;
-  std::string names = VXC_FUZZ_FILES;
-  for (std::size_t start = 0; start <= names.size();) {
-    std::size_t end = names.find(',', start);
-    if (end == std::string::npos) end = names.size();
-    if (end > start) pliki.push_back({names.substr(start, end - start), read_file(project / names.substr(start, end - start))});
-    start = end + 1;
-  }
-
-  // Every input writes the project's outputs: in memory where there is a
-  // tmpfs for it.
-  std::error_code ec;
-  const fs::path tmp = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
-                           ? fs::path("/dev/shm")
-                           : fs::temp_directory_path(ec);
-  std::string tmpl = (tmp / "vxcfuzz.XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) {
-    std::perror("vxc fuzz: mkdtemp");
-    std::exit(1);
-  }
-  folder = tmpl;
-  fs::copy(project, folder, fs::copy_options::recursive);
-  fs::current_path(folder);
-  std::atexit(remove_folder);
-
+  fixed_project::Przygotuj("vxc");
   // The run's ENTER prompts read the end of the input at once; the console
   // goes nowhere.
   if (!std::freopen("/dev/null", "r", stdin)) std::exit(1);
@@ -95,27 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string_view> parts;
-  if (pliki.size() == 1) {
-    parts.push_back(input);
-  } else {
-    for (std::size_t start = 0;;) {
-      const std::size_t end = input.find(kSeparator, start);
-      parts.push_back(input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-      if (end == std::string_view::npos) break;
-      start = end + kSeparator.size();
-    }
-  }
-  for (std::size_t i = 0; i < pliki.size(); ++i) {
-    if (i < parts.size())
-      write_file(pliki[i].name, parts[i]);
-    else if (pliki[i].base)
-      write_file(pliki[i].name, *pliki[i].base);
-    else
-      std::remove(pliki[i].name.c_str());
-  }
-
+  fixed_project::Rozloz(data, size);
   KOMPIL_ResetAll();
   KOMPIL_Main();
   std::fflush(CON_Sink);
