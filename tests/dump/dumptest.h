@@ -76,4 +76,18 @@ inline void write_bmp(const fs::path& file, int w, int h, const Pixel& px) {
   write_file(file, b);
 }
 
+// The pictures the fixture "pictures" names, as its own test makes them.
+inline void make_pictures(const fs::path& dir) {
+  write_bmp(dir / "duzy.bmp", 200, 120, [](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y); });
+  write_bmp(dir / "ikona.bmp", 16, 16, [](int x, int y) { return x == y ? 0u : 0xFFFFFFu; });
+}
+
+// The pictures of the list entries of "lists_e2e", as its end-to-end test
+// makes them.
+inline void make_list_pictures(const fs::path& dir) {
+  write_bmp(dir / "off.bmp", 2, 2, [](int, int) { return 0x808080u; });
+  write_bmp(dir / "on.bmp", 2, 2, [](int, int) { return 0x00FF00u; });
+  write_bmp(dir / "ik.bmp", 8, 2, [](int x, int) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
+}
+
 }  // namespace vxctest

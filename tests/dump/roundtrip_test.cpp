@@ -36,19 +36,8 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 
-// The fixture "pictures" names two pictures that its test makes.
-void make_pictures(const fs::path& dir) {
-  vxctest::write_bmp(dir / "duzy.bmp", 200, 120, [](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y); });
-  vxctest::write_bmp(dir / "ikona.bmp", 16, 16, [](int x, int y) { return x == y ? 0u : 0xFFFFFFu; });
-}
-
-// The pictures of the list entries of "lists_e2e", as its end-to-end test
-// makes them.
-void make_list_pictures(const fs::path& dir) {
-  vxctest::write_bmp(dir / "off.bmp", 2, 2, [](int, int) { return 0x808080u; });
-  vxctest::write_bmp(dir / "on.bmp", 2, 2, [](int, int) { return 0x00FF00u; });
-  vxctest::write_bmp(dir / "ik.bmp", 8, 2, [](int x, int) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
-}
+using vxctest::make_list_pictures;
+using vxctest::make_pictures;
 
 const Case kCases[] = {
     {"controls", "controls",
