@@ -105,17 +105,28 @@ INSTANTIATE_TEST_SUITE_P(Projects, ProjectRoundTrip, ::testing::ValuesIn(kSource
 // share list files and pictures, store empty lists, show pictures at other
 // sizes than their files and replace conditions written in target lines.
 TEST_F(ProjectRoundTrip, GeneratedProjectsCompileToTheSameImage) {
-  for (std::uint64_t seed : {1, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                             24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 38, 39, 40, 41, 42, 44, 45, 46, 47,
-                             48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 60, 61, 62, 63, 64, 65, 67, 68, 69,
-                             72, 73, 75, 76, 77, 78, 79, 80, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93,
-                             94, 95, 96, 97, 99, 100}) {
+  for (std::uint64_t seed : {1,  2,  3,  4,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                             23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 37, 38, 39, 40, 41, 42, 44, 45,
+                             46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65,
+                             67, 68, 69, 70, 71, 72, 73, 75, 76, 77, 78, 79, 80, 82, 83, 84, 85, 86, 87, 88,
+                             89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const fs::path src = dir_ / ("seed" + std::to_string(seed));
     gen::Generate(seed, gen::Options{}, src.string());
     round_trip(src, dir_ / ("out" + std::to_string(seed)), From::Folder);
     round_trip(src, dir_ / ("flash" + std::to_string(seed)), From::Flash);
   }
+}
+
+// The benchmark's project: every kind of object many times over, long
+// register lists, shared list files and pictures on many screens.
+TEST_F(ProjectRoundTrip, BenchmarkProjectCompilesToTheSameImage) {
+  gen::Options options;
+  options.shape = gen::Shape::Benchmark;
+  const fs::path src = dir_ / "bench";
+  gen::Generate(gen::kBenchmarkSeed, options, src.string());
+  round_trip(src, dir_ / "bench-out", From::Folder);
+  round_trip(src, dir_ / "bench-flash", From::Flash);
 }
 
 // Generated projects holding values that no line gives back as stored:
@@ -347,6 +358,53 @@ TEST_F(ProjectOutput, AListFileReadAsTextsFirstNamesItsPicturesAndRegisters) {
     EXPECT_EQ(read_bytes(out / "kolo.bmp").size(), 54u + 4u * 12u);
     ASSERT_TRUE(vxctest::compile(out)) << read_file(out / "ekran0.txt");
     EXPECT_TRUE(read_bytes(src / "kavon.bin") == read_bytes(out / "kavon.bin"));
+  }
+}
+
+// A list file read by objects of two kinds is stored as the first one read
+// it; the file written back must still give the later readers what they
+// counted: the alert list the length of a text the text list cut, the text
+// list the entries past the fifteen a dynamic list stores. A text list
+// whose two lists point at tables, one of them an empty list sharing its
+// address with the table after it, comes back with the empty list where
+// another object named it, also without "adresy.h".
+TEST_F(ProjectOutput, ListFilesReadByTwoKindsGiveEveryReaderItsCount) {
+  std::string dyn;
+  for (int i = 0; i < 16; ++i) dyn += "0;" + std::to_string(10 + i) + "=1;0;kolo\n";
+  const std::string text = "ROWNAJ=do lewej\nFONT=12\nKOLOR=1,1,1\nAKCJA=brak\n";
+  for (From from : {From::Folder, From::Flash}) {
+    SCOPED_TRACE(FromName(from));
+    fs::remove_all(dir_ / "src");
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "src");
+    vxctest::write_bmp(dir_ / "src" / "kolo.bmp", 2, 2, [](int x, int) { return x ? 0x102030u : 0xFFFFFFu; });
+    const vxctest::DumpResult r = dump(
+        {
+            {"projekt.txt", kProjekt},
+            {"ster0.txt", kSter},
+            {"alarmy.txt", "0;5;1;Temperatura kotla za wysoka\n0;6;1;Cisnienie\n"},
+            {"stany.txt", dyn},
+            {"pusta.txt", ""},
+            {"trzy.txt", "1;a\n2;b\n3;c\n"},
+            {"dwa.txt", "1;x\n2;y\n"},
+            {"ekran0.txt",
+             "<Teksty>\nTYP=LISTA_TXT\nNAZWA=T\nX=0\nY=0\n" + text +
+                 "LISTA=alarmy\nLISTA_EDIT=alarmy\nSTER=0\nADR=5\n</>\n"
+                 "<Alarmy>\nTYP=LISTA_ALERT\nX=0\nY=40\nROWNAJ=do lewej\nFONT=12\nKOLOR=255,0,0\nBLINK=1\n"
+                 "LISTA=alarmy\n</>\n"
+                 "<Dyn>\nTYP=DYNLISTA_BMP\nX=0\nY=80\nW=2\nH=2\nROWNAJ=do lewej\nLISTA=stany\nSTER=0\n</>\n"
+                 "<Szesnascie>\nTYP=LISTA_TXT\nNAZWA=S\nX=0\nY=120\n" + text +
+                 "LISTA=stany\nLISTA_EDIT=stany\nSTER=0\nADR=6\n</>\n"
+                 "<Pierwsza>\nTYP=LISTA_TXT\nNAZWA=P\nX=0\nY=160\n" + text +
+                 "LISTA=pusta\nLISTA_EDIT=trzy\nSTER=0\nADR=7\n</>\n"
+                 "<Druga>\nTYP=LISTA_TXT\nNAZWA=D\nX=0\nY=200\n" + text +
+                 "LISTA=pusta\nLISTA_EDIT=dwa\nSTER=0\nADR=8\n</>\n"},
+        },
+        from);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_TRUE(vxctest::compile(dir_ / "out")) << read_file(dir_ / "out" / "ekran0.txt");
+    EXPECT_TRUE(read_bytes(dir_ / "src" / "kavon.bin") == read_bytes(dir_ / "out" / "kavon.bin"));
   }
 }
 

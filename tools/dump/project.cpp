@@ -207,6 +207,9 @@ struct Writer {
   std::vector<Command> plan(const std::set<Mark>& marked) const;
   void restore_polls(const Screen& s, std::vector<ObjectText>& objects);
   bool empty_list(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list);
+  std::optional<bool> sure_empty(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list);
+  // Addresses some record names an empty list at beyond doubt.
+  std::optional<std::set<std::uint32_t>> known_empty;
   void screen_files();
 
   bool ster_ok(int c) const { return (c >= 0 && c < projekt.sterowniki) || c == STER_PANEL; }
@@ -336,9 +339,11 @@ void Writer::cross_pictures() {
         if (!table) continue;
         auto& names = icon ? icons : bitmaps;
         std::vector<const Block*> gap;
+        // A picture of no bytes lies at the address of the record after it.
         for (const Block& b : d.blocks)
-          if (b.address >= lo && b.address < o.address && b.padded && !claimed.count(b.address) &&
-              (b.kind == (icon ? BlockKind::Icon : BlockKind::Bitmap) || b.kind == BlockKind::Unknown))
+          if (b.address >= lo && (b.padded ? b.address < o.address : b.address == o.address) &&
+              !claimed.count(b.address) &&
+              (b.kind == (icon ? BlockKind::Icon : BlockKind::Bitmap) || (b.padded && b.kind == BlockKind::Unknown)))
             gap.push_back(&b);
         std::size_t next = 0;
         for (std::size_t k = 0; k < table->entries.size() && k < list->layout->most; ++k) {
@@ -466,10 +471,11 @@ void Writer::controller_files() {
 // fits, else the largest that does.
 void Writer::size_pictures() {
   std::vector<const Block*> all;
-  std::set<std::uint32_t> stored_ahead;
-  for (const Block& b : extra) all.push_back(&b), stored_ahead.insert(b.address);
+  // A block of no bytes shares its address with the block after it.
+  std::set<std::pair<std::uint32_t, bool>> stored_ahead;
+  for (const Block& b : extra) all.push_back(&b), stored_ahead.insert({b.address, b.padded > 0});
   for (const Block& b : d.blocks)
-    if (!stored_ahead.count(b.address)) all.push_back(&b);
+    if (!stored_ahead.count({b.address, b.padded > 0})) all.push_back(&b);
   for (const Block* p : all) {
     const Block& b = *p;
     if (b.kind != BlockKind::Bitmap && b.kind != BlockKind::Icon) continue;
@@ -605,6 +611,10 @@ void Writer::picture_files() {
 
 void Writer::list_files() {
   std::set<std::string> empties;
+  // The longest text an alert object's header counts, by table: the file's
+  // texts cut to the alert length, also where a text list stored the table
+  // with its shorter texts.
+  std::map<std::uint32_t, int> longest;
   for (const Screen& s : d.screens)
     for (const Object& o : s.objects) {
       const TypObiektu* type = OBIEKT_TypKodu(o.code);
@@ -615,6 +625,10 @@ void Writer::list_files() {
         const ListKind* list = key ? FindListKind(type->nazwa, key) : nullptr;
         const std::uint32_t at = list ? Le32(rec + list->address_at) : 0;
         if (list && lists.count(at) && empty_list(*type, rec, *list)) empties.insert(empty_list_name(at));
+        else if (list && list->longest_at >= 0) {
+          int& l = longest[at];
+          l = std::max<int>(l, static_cast<std::int16_t>(Le16(rec + list->longest_at)));
+        }
       }
     }
   for (const std::string& name : empties) write(name + ".txt", "");
@@ -674,10 +688,42 @@ void Writer::list_files() {
     }
     // An object that counts more entries than the table holds read a longer
     // file than the object that stored the table: the text lists of an
-    // editing object hold 7 entries at most. The entries past the table are
-    // read for the count only.
-    if (id == "text" && t.counted > n && n > 0)
-      while (lines.size() < t.counted) lines.push_back(lines.back());
+    // editing object hold 7 entries at most, bitmap, icon and dynamic lists
+    // 15. The entries past the table are read for the count only, and every
+    // reader that read them read the last entry too.
+    std::size_t counted = t.counted;
+    for (const ListUse& u : t.users) counted = std::max<std::size_t>(counted, u.entries);
+    if (counted > n && n > 0)
+      while (lines.size() < counted) lines.push_back(lines.back());
+    // A text list keeps fewer characters than an alert list reads: a text
+    // it cut went on in the file. The characters past the cut are not in
+    // the image; filling one cut text up gives the alert object's header
+    // its longest length back.
+    if (id == "text" && longest.count(t.address)) {
+      // The length of a line's text as the alert list reads it: the rest
+      // after its third ";", cut to the alert length.
+      auto alert_length = [](const std::string& line) -> std::size_t {
+        std::size_t start = 0;
+        for (int i = 0; i < 3; ++i) {
+          const std::size_t at = line.find(';', start);
+          if (at == std::string::npos) return 0;
+          start = at + 1;
+        }
+        return std::min<std::size_t>(line.size() - start, LISTA_ALERT_CIECIE);
+      };
+      std::size_t most = 0, cut = lines.size();
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        most = std::max(most, alert_length(lines[i]));
+        const std::size_t text = lines[i].size() - lines[i].find(';') - 1;
+        if (text == LISTA_TXT_CIECIE && cut == lines.size() && std::count(lines[i].begin(), lines[i].end(), ';') >= 3)
+          cut = i;
+      }
+      const auto want = static_cast<std::size_t>(std::max(longest[t.address], 0));
+      if (want > most) {
+        if (cut < lines.size() && want <= LISTA_ALERT_CIECIE) lines[cut].append(want - alert_length(lines[cut]), '.');
+        else bad = true;
+      }
+    }
     if (bad) note(t.screen, "the list table " + base + ".txt holds entries no list line gives back");
     for (const std::string& s : lines) text += s + "\n";
     write(base + ".txt", text);
@@ -690,6 +736,36 @@ void Writer::list_files() {
 // the one whose table holds nothing, else the one an empty list file was
 // named for at its address.
 bool Writer::empty_list(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list) {
+  if (const auto sure = sure_empty(type, rec, list)) return *sure;
+  const std::uint32_t a = Le32(rec + offsetof(MyListTXTRec, adres)), b = Le32(rec + offsetof(MyListTXTRec, adres_edit));
+  const bool first = list.address_at == offsetof(MyListTXTRec, adres);
+  const std::uint32_t at = first ? a : b, other = first ? b : a;
+  // Both addresses hold tables: the empty list lies where "adresy.h" named
+  // one, or where another object named an empty list for certain.
+  if (list_names[at].size() > 1 || list_names[other].size() > 1)
+    return list_names[at].size() > 1 && (list_names[other].size() < 2 || first);
+  if (!known_empty) {
+    known_empty.emplace();
+    for (const Screen& s : d.screens)
+      for (const Object& o : s.objects) {
+        const TypObiektu* t = OBIEKT_TypKodu(o.code);
+        if (!t || !t->def || !o.decoded) continue;
+        const std::uint8_t* r = img.at(o.address, t->def->rozmiar, "the record of " + o.name);
+        for (int i = 0; i < t->def->liczba; ++i) {
+          const char* key = t->def->params[i].key;
+          const ListKind* l = key ? FindListKind(t->nazwa, key) : nullptr;
+          if (l && sure_empty(*t, r, *l).value_or(false)) known_empty->insert(Le32(r + l->address_at));
+        }
+      }
+  }
+  if (known_empty->count(at) != known_empty->count(other)) return known_empty->count(at) > 0;
+  return first;
+}
+
+// Whether the list line `list` of the record names an empty list file, when
+// the record alone tells; nullopt when both lines of a text list object
+// point at tables and one of them must have been empty.
+std::optional<bool> Writer::sure_empty(const TypObiektu& type, const std::uint8_t* rec, const ListKind& list) {
   if (Le16(rec + list.count_at) != 0) return false;
   if (&type.def[0] != &LISTTXT_DEF) return true;
   const std::uint32_t at = Le32(rec + list.address_at);
@@ -704,8 +780,7 @@ bool Writer::empty_list(const TypObiektu& type, const std::uint8_t* rec, const L
   if (a == b) return !holds(at) || first;
   if (!holds(at)) return true;
   if (!holds(other)) return false;
-  // Both addresses hold tables: the empty list lies where "adresy.h" named one.
-  return list_names[at].size() > 1 && (list_names[other].size() < 2 || first);
+  return std::nullopt;
 }
 
 // The ENABLE= line giving the condition `w` to a record whose condition
@@ -1054,15 +1129,14 @@ void Writer::restore_polls(const Screen& s, std::vector<ObjectText>& objects) {
       if (!l) continue;
       after = *l;
     } else {
-      // Only the controller is given back without an address; the value
-      // and the comparison stay as the replaced condition set them.
-      if (w.enable_warunek > 3) continue;
+      // No condition, but the value, comparison and controller the host
+      // line sets stay: the line after it, left empty, clears only the
+      // address. A condition line of address 0xFFFF would set the
+      // controller but keep the host's address, so the host must poll
+      // the controller the record keeps.
+      if (w.enable_warunek > 3 || w.enable_ster != m.first) continue;
       op = w.enable_warunek;
       value = w.enable_wartosc;
-      if (w.enable_ster != m.first) {
-        if (!ster_ok(w.enable_ster)) continue;
-        after = fmt("ENABLE=%u,%u=0", w.enable_ster, kAnyAddress);
-      }
     }
     o.lines.resize(static_cast<std::size_t>(o.host) + 2);
     o.lines[o.host] = fmt("ENABLE=%d,%d%c%d", m.first, m.second, kComparisons[op], value);
