@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, on a Debian machine, what building and testing vxc needs and the
 # machine lacks: a C++ compiler, CMake, make, GoogleTest, ImageMagick (the
-# picture tests make and read BMP files with it) and nlohmann-json (vxc-lint);
+# picture tests make and read BMP files with it), nlohmann-json (vxc-lint)
+# and Python's jsonschema with rfc3987 (the test of the lint's SARIF log);
 # with --fuzz also clang and its libFuzzer runtime; with --demo only what the
 # three programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
 # or through sudo without a password; otherwise names the missing packages
@@ -28,6 +29,10 @@ command -v make >/dev/null 2>&1 || need+=(make)
 if [ "$demo" = 0 ]; then
   if [ ! -f /usr/include/gtest/gtest.h ] || ! have_lib "libgtest.a"; then need+=(libgtest-dev); fi
   if ! /usr/bin/convert -version 2>/dev/null | grep -q "ImageMagick"; then need+=(imagemagick); fi
+  # The lint's SARIF log is validated against its schema with jsonschema,
+  # which checks URI formats with rfc3987.
+  if ! /usr/bin/python3 -c 'import jsonschema' 2>/dev/null; then need+=(python3-jsonschema); fi
+  if ! /usr/bin/python3 -c 'import rfc3987' 2>/dev/null; then need+=(python3-rfc3987); fi
 fi
 # The checker vxc-lint (and its tests) read and write JSON with nlohmann-json.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)

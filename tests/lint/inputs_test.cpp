@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "linttest.h"
 #include "project.h"
 #include "testutil.h"
 
@@ -62,15 +63,16 @@ struct BadInput {
 
 const BadInput kBadInputs[] = {
     {"project_file", "", "projekt.txt",
-     std::string("projekt.txt: error: the project file projekt.txt ") + kNotRegular + "\n" +
-         "ekran0.txt: warning: screen file ekran0.txt is not used: projekt.txt has EKRANY=0\n"
-         "pasek.bmp: warning: picture pasek.bmp is not used by any object\n"
-         "ster0.txt: warning: controller file ster0.txt is not used: projekt.txt has STER=0\n"},
+     std::string("ekran0.txt: warning: screen file ekran0.txt is not used: projekt.txt has EKRANY=0\n"
+                 "pasek.bmp: warning: picture pasek.bmp is not used by any object\n"
+                 "projekt.txt: error: the project file projekt.txt ") +
+         kNotRegular + "\n" + "ster0.txt: warning: controller file ster0.txt is not used: projekt.txt has STER=0\n"},
     {"controller_file", "", "ster0.txt",
-     std::string("ster0.txt: error: the controller file ster0.txt ") + kNotRegular + " (projekt.txt has STER=1)\n" +
-         "ekran0.txt:11: error: ENABLE: address 1000 is neither a register (empty) nor a flag (empty) of "
-         "controller 0\n"
-         "ekran0.txt:11: note: the compiler could not read the controller's file\n"},
+     std::string("ekran0.txt:11: error: ENABLE: address 1000 is neither a register (empty) nor a flag (empty) of "
+                 "controller 0\n"
+                 "ekran0.txt:11: note: the compiler could not read the controller's file\n"
+                 "ster0.txt: error: the controller file ster0.txt ") +
+         kNotRegular + " (projekt.txt has STER=1)\n"},
     {"screen_file", "", "ekran0.txt",
      std::string("ekran0.txt: error: the screen file ekran0.txt ") + kNotRegular + " (projekt.txt has EKRANY=1)\n" +
          "pasek.bmp: warning: picture pasek.bmp is not used by any object\n"},
@@ -96,7 +98,7 @@ TEST_P(LintBadInputTest, IsRefusedAsAFileThatCannotBeOpened) {
     lay_out(b.fixture, dir_);
     replace(b.file, form);
     const Lint r = lint(dir_);
-    EXPECT_EQ(r.err, b.expected);
+    EXPECT_EQ(linttest::without_ids(r.err), b.expected);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     std::error_code ec;
@@ -120,7 +122,9 @@ TEST_F(LintInputTest, UnreadableFileIsNotCalledMissing) {
   lay_out("", dir_);
   fs::permissions("ster0.txt", fs::perms::none);
   const Lint r = lint(dir_, prefix);
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+  const std::size_t at = r.err.find("ster0.txt: ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(linttest::without_ids(r.err.substr(at, r.err.find('\n', at) + 1 - at)),
             "ster0.txt: error: the controller file ster0.txt cannot be opened: not readable (projekt.txt has STER=1)\n");
   EXPECT_EQ(r.status, 1);
 }
@@ -190,10 +194,28 @@ TEST_F(LintInputTest, LongRegisterListGetsAWarningWhereTheCheckerStops) {
   lay_out("", dir_);
   vxctest::write_file("rejestry.txt", "PALNIK;1000\n" + std::string(LINT_MAX_LINES, '\n'));
   const Lint r = lint(dir_);
-  EXPECT_EQ(r.err, "rejestry.txt:" + std::to_string(LINT_MAX_LINES + 1) +
+  EXPECT_EQ(linttest::without_ids(r.err), "rejestry.txt:" + std::to_string(LINT_MAX_LINES + 1) +
                        ": warning: the checker reads at most 48 MB and " + std::to_string(LINT_MAX_LINES) +
                        " lines of a file; rejestry.txt is not checked from here on\n");
   EXPECT_EQ(r.status, 0);
+}
+
+// Findings come by file name, a number in a name by its value, then by
+// line; findings of one line stay in the order they were found.
+TEST(LintFindings, AreSortedByFileNameAndLine) {
+  Findings f;
+  f.error("ster0.txt", 4, "number", "a");
+  f.error("ekran10.txt", 2, "key", "b");
+  f.warning("ekran2.txt", 7, "font", "c");
+  f.error("ekran2.txt", 3, "key", "d");
+  f.warning("ekran2.txt", 7, "charset", "e");
+  f.warning("alarmy.txt", 1, "list", "f");
+  f.error("projekt.txt", 0, "file", "g");
+  f.warning("ekran02.txt", 1, "key", "h");
+  f.sort();
+  std::string order;
+  for (const Finding& x : f.all()) order += x.message;
+  EXPECT_EQ(order, "fdcehbga");
 }
 
 // Of one check in one file, LINT_MAX_KEPT findings of a severity are kept
@@ -251,7 +273,7 @@ TEST_F(LintInputTest, LargeRegisterListStaysFast) {
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // REJ_1 is held by REJ_10, REJ_100, ... too, but by no line before its own.
   const std::string l1 = std::to_string(kNames + 1), l2 = std::to_string(kNames + 2);
-  EXPECT_EQ(r.err, "ekran0.txt:11: error: ENABLE: 'PALNIK' is not a name in rejestry.txt; the compiler takes line " +
+  EXPECT_EQ(linttest::without_ids(r.err), "ekran0.txt:11: error: ENABLE: 'PALNIK' is not a name in rejestry.txt; the compiler takes line " +
                        l1 + " of rejestry.txt ('PALNIK2;1001;drugi palnik') because it holds 'PALNIK'\n" +
                        "ekran0.txt:11: note: 'PALNIK' itself is on line " + l2 +
                        ", which the compiler never reaches; move it above line " + l1 + " or rename one of them\n" +
@@ -296,7 +318,7 @@ TEST_F(LintInputTest, LargeListFilesStayFast) {
   for (int l = 0; l < 5; ++l) {
     const std::string f = "lista" + std::to_string(l) + ".txt";
     EXPECT_NE(r.err.find(f + ": warning: " + std::to_string(kLines - 15 - LINT_MAX_KEPT) +
-                         " more warnings of the check 'charset' in " + f + " are not shown\n"),
+                         " more warnings of the check 'charset' in " + f + " are not shown [charset]\n"),
               std::string::npos)
         << f;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imagefile.h"
+#include "linttest.h"
 #include "lists/bmpfile.h"
 #include "project.h"
 #include "shadow.h"
@@ -124,11 +125,11 @@ const Mistake kMistakes[] = {
     // screen's line; here each finding stands at its own file and line, and
     // what follows from the bad line is told where it shows.
     {"controller_file_line", "lint_ster_line", 1,
+     "ekran0.txt:11: error: ENABLE: address 1000 is neither a register (empty) nor a flag (empty) of controller 0\n"
+     "ekran0.txt:11: note: the compiler could not read the controller's file\n"
      "ster0.txt:4: error: SL_DSIZE: '1OO' is not an integer\n"
      "ster0.txt:7: error: ADR_STATUS: 0 is not a register of this controller (empty)\n"
-     "ster0.txt:7: note: the compiler stops reading ster0.txt here\n"
-     "ekran0.txt:11: error: ENABLE: address 1000 is neither a register (empty) nor a flag (empty) of controller 0\n"
-     "ekran0.txt:11: note: the compiler could not read the controller's file\n"},
+     "ster0.txt:7: note: the compiler stops reading ster0.txt here\n"},
     {"type_in_lower_case", "lint_typ_case", 1,
      "ekran0.txt:3: error: unknown object type 'txt'\n"
      "ekran0.txt:3: note: did you mean 'TXT'?\n"
@@ -313,7 +314,7 @@ TEST_P(LintMistakeTest, ReportsTheMistakeAtItsLine) {
   lay_out(m.fixture, dir_);
   const auto before = listing(dir_);
   const Lint r = lint(dir_);
-  EXPECT_EQ(r.err, m.expected);
+  EXPECT_EQ(linttest::without_ids(r.err), m.expected);
   EXPECT_EQ(r.status, m.status);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(listing(dir_), before) << "the checker writes nothing";
@@ -413,7 +414,7 @@ TEST_P(LintProjectTest, ShowsWhatTheProjectIsMeantToShow) {
     vxctest::write_bmp("ik", 8, 2, [](int x, int) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
   }
   const Lint r = lint(dir_);
-  EXPECT_EQ(r.err, p.expected);
+  EXPECT_EQ(linttest::without_ids(r.err), p.expected);
   EXPECT_EQ(r.status, p.status);
 }
 
@@ -438,7 +439,7 @@ TEST_F(LintTest, LintReportsEveryLinePastTheCompilersLimit) {
       expected += f + ":" + std::to_string(l + 1) + ": error: expected '" + keys[l] + "' (line " +
                   std::to_string(l + 1) + " of " + f + "), found 'brak'\n";
     }
-  EXPECT_EQ(r.err, expected);
+  EXPECT_EQ(linttest::without_ids(r.err), expected);
   EXPECT_EQ(r.status, 1);
 }
 
@@ -466,6 +467,84 @@ TEST_F(LintTest, LintJsonHoldsTheSameFindings) {
   EXPECT_EQ(f["notes"], nlohmann::json::array({"the compiler stores green 0"}));
   EXPECT_EQ(doc["findings"][1]["line"], 0);
   EXPECT_EQ(doc["findings"][1]["severity"], "warning");
+}
+
+// Every finding line ends in its check's ID, and every check is in the
+// documentation's table of checks, which names no other.
+TEST_F(LintTest, FindingsNameTheirCheckAsTheDocsDo) {
+  lay_out("lint_kolor_256", dir_);
+  const Lint r = lint(dir_);
+  EXPECT_EQ(r.err,
+            "ekran0.txt:9: error: KOLOR: green 256 is out of range 0..255 [colour]\n"
+            "ekran0.txt:9: note: the compiler stores green 0\n");
+  const std::string docs = read_file(fs::path(VXC_TESTS) / ".." / "docs" / "lint.md");
+  std::vector<std::string> table;
+  for (std::size_t at = 0; (at = docs.find("\n| `", at)) != std::string::npos;) {
+    at += 4;
+    table.push_back(docs.substr(at, docs.find('`', at) - at));
+  }
+  std::vector<std::string> checks;
+  for (int i = 0; i < LINT_CHECK_COUNT; ++i) checks.push_back(LINT_CHECKS[i].id);
+  EXPECT_EQ(table, checks);
+}
+
+// --disable leaves out the findings of the checks named, also for the exit
+// status; a name that is no check is a wrong command line.
+TEST_F(LintTest, DisabledChecksAreLeftOut) {
+  lay_out("lint_kolor_256", dir_);
+  vxctest::write_file("notatki.txt", "x\n");
+  Lint r = lint(dir_, "--disable=colour");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "notatki.txt: warning: file notatki.txt is not used by the project (no object names it as a list) "
+            "[unused]\n");
+  r = lint(dir_, "--disable=unused,colour --format=json");
+  EXPECT_EQ(r.status, 0);
+  const auto doc = nlohmann::json::parse(r.out);
+  EXPECT_EQ(doc["findings"].size(), 0u);
+  EXPECT_EQ(doc["errors"], 0);
+  EXPECT_EQ(doc["warnings"], 0);
+  for (const char* bad : {"--disable=kolor", "--disable=colour,", "--disable="}) {
+    r = lint(dir_, bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.err.substr(0, 25), "vxc-lint: unknown check '") << bad;
+  }
+}
+
+// --format=sarif: a SARIF 2.1.0 log valid under the schema of the objects
+// it writes, with every check a rule and every finding a result at its file
+// (a URI, blanks encoded) and line.
+TEST_F(LintTest, SarifLogIsValidAndHoldsTheFindings) {
+  fs::create_directory("p q");
+  lay_out("lint_kolor_256", dir_ / "p q");
+  vxctest::write_file(dir_ / "p q" / "notatki.txt", "x\n");
+  const Lint r = lint(dir_, "--format=sarif \"p q\"");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  vxctest::write_file(dir_ / "log.sarif", r.out);
+  const Lint v = vxctest::run_program(dir_, "/usr/bin/python3",
+                                      vxctest::quote_arg(std::string(VXC_TESTS) + "/lint/validate_sarif.py") + " " +
+                                          vxctest::quote_arg(std::string(VXC_TESTS) +
+                                                             "/lint/data/sarif-2.1.0-core.schema.json") +
+                                          " log.sarif");
+  EXPECT_EQ(v.status, 0) << v.err;
+  const auto log = nlohmann::json::parse(r.out);
+  EXPECT_EQ(log["version"], "2.1.0");
+  const auto& run = log["runs"][0];
+  EXPECT_EQ(run["tool"]["driver"]["name"], "vxc-lint");
+  ASSERT_EQ(run["tool"]["driver"]["rules"].size(), static_cast<std::size_t>(LINT_CHECK_COUNT));
+  ASSERT_EQ(run["results"].size(), 2u);
+  const auto& e = run["results"][0];
+  EXPECT_EQ(e["ruleId"], "colour");
+  EXPECT_EQ(run["tool"]["driver"]["rules"][e["ruleIndex"].get<int>()]["id"], "colour");
+  EXPECT_EQ(e["level"], "error");
+  EXPECT_EQ(e["message"]["text"], "KOLOR: green 256 is out of range 0..255\nnote: the compiler stores green 0");
+  EXPECT_EQ(e["locations"][0]["physicalLocation"]["artifactLocation"]["uri"], "p%20q/ekran0.txt");
+  EXPECT_EQ(e["locations"][0]["physicalLocation"]["region"]["startLine"], 9);
+  const auto& w = run["results"][1];
+  EXPECT_EQ(w["level"], "warning");
+  EXPECT_EQ(w["locations"][0]["physicalLocation"]["artifactLocation"]["uri"], "p%20q/notatki.txt");
+  EXPECT_FALSE(w["locations"][0]["physicalLocation"].contains("region"));  // the file as a whole
 }
 
 // Texts in project files need not be UTF-8; the document stays valid JSON.

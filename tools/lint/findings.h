@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ struct Finding {
 // output, and the counts and exit status stay those of every finding.
 inline constexpr int LINT_MAX_KEPT = 1000;
 
+// Every check the checker makes, by the ID its findings carry (the word in
+// brackets after a text finding, "check" in JSON, the rule in SARIF), with
+// the one line that describes it.
+struct LintCheck {
+  const char* id;
+  const char* summary;
+};
+extern const LintCheck LINT_CHECKS[];
+extern const int LINT_CHECK_COUNT;
+// The check of that ID; nullptr when there is none.
+const LintCheck* LINT_FindCheck(const std::string& id);
+
 class Findings {
  public:
   Finding& error(const std::string& file, int line, const std::string& check, const std::string& message);
@@ -42,9 +55,13 @@ class Findings {
   Finding& last() { return dropped_last_ ? spare_ : list_.back(); }
   int errors() const;
   int warnings() const;
-  // Orders the findings by file (in the order files were first named) and
-  // line; findings of one line keep the order in which they were found.
-  // Adds first the finding that counts those not kept.
+  // Drops every finding of the checks named, kept or counted: they count
+  // neither for the exit status nor in the counts.
+  void disable(const std::set<std::string>& checks);
+  // Orders the findings by file name (a number in a name by its value, so
+  // ekran2.txt comes before ekran10.txt) and line; findings of one line keep
+  // the order in which they were found. Adds first the finding that counts
+  // those not kept.
   void sort();
 
  private:
@@ -63,8 +80,11 @@ class Findings {
   bool dropped_last_ = false;
 };
 
-// "file:line: error: message" and "file:line: note: ..." lines; `prefix` goes
+// "file:line: error: message [check]" and "file:line: note: ..." lines; `prefix` goes
 // before every file name (the project folder as given on the command line).
 void LINT_PrintText(std::FILE* out, const Findings& f, const std::string& prefix);
 // One JSON document with every finding and the counts.
 void LINT_PrintJson(std::FILE* out, const Findings& f, const std::string& prefix, const std::string& folder);
+// One SARIF 2.1.0 log: a run of vxc-lint with every check as a rule and
+// every finding as a result, its notes after its message.
+void LINT_PrintSarif(std::FILE* out, const Findings& f, const std::string& prefix);

@@ -130,7 +130,7 @@ void LINT_Merge(Findings& out, const ShadowRun& run) {
   }
 }
 
-Findings LINT_Run() {
+Findings LINT_Run(const std::set<std::string>& disabled) {
   LINT_ResetProject();
   const ShadowRun run = LINT_Shadow();
   Findings out;
@@ -145,6 +145,7 @@ Findings LINT_Run() {
                   std::to_string(KOMPIL_PAMIEC));
   unused(out);
   LINT_Merge(out, run);
+  out.disable(disabled);
   out.sort();
   return out;
 }

@@ -2,11 +2,15 @@
 // anything, and reports every finding at its file and line.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "findings.h"
 #include "shadow.h"
 
-// Runs every check; the findings are sorted by file and line.
-Findings LINT_Run();
+// Runs every check but the ones named; the findings are sorted by file and
+// line.
+Findings LINT_Run(const std::set<std::string>& disabled = {});
 
 // Adds every message of the compiler's run that no finding explains, as the
 // compiler gives it: a finding explains a message when it lies in the same

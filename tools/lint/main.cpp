@@ -1,10 +1,11 @@
-// vxc-lint [--format=text|json] [--werror] [DIR]: checks a panel project
+// vxc-lint [--format=text|json|sarif] [--disable=ID,...] [--werror] [DIR]: checks a panel project
 // without writing anything.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "driver/driver.h"
@@ -13,18 +14,21 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: vxc-lint [--format=text|json] [--werror] [DIR]\n"
+    "Usage: vxc-lint [--format=text|json|sarif] [--disable=ID,...] [--werror] [DIR]\n"
     "       vxc-lint --help | --version\n"
     "\n"
     "Checks the panel project in DIR (default: the current folder) without\n"
     "writing anything, and reports each finding on standard error as\n"
-    "  file:line: error|warning: message\n"
-    "followed by 'note:' lines where a hint helps.\n"
+    "  file:line: error|warning: message [ID]\n"
+    "followed by 'note:' lines where a hint helps. ID names the check.\n"
     "\n"
-    "  --format=json  print the findings as one JSON document on standard output\n"
-    "  --werror       warnings count as errors for the exit status\n"
-    "  --help         print this text and exit\n"
-    "  --version      print the version and exit\n"
+    "  --format=json   print the findings as one JSON document on standard output\n"
+    "  --format=sarif  print them as a SARIF 2.1.0 log on standard output\n"
+    "  --disable=ID,...  leave out the findings of these checks (also for the\n"
+    "                 exit status); may be given more than once\n"
+    "  --werror        warnings count as errors for the exit status\n"
+    "  --help          print this text and exit\n"
+    "  --version       print the version and exit\n"
     "\n"
     "Exit status: 0 no error, 1 errors found, 2 wrong command line.\n";
 
@@ -36,7 +40,9 @@ int usage_error(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool json = false, werror = false, options = true, have_dir = false;
+  enum class Format { Text, Json, Sarif } format = Format::Text;
+  bool werror = false, options = true, have_dir = false;
+  std::set<std::string> disabled;
   std::string dir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -50,8 +56,23 @@ int main(int argc, char** argv) {
       return 0;
     } else if (options && a == "--werror") {
       werror = true;
-    } else if (options && (a == "--format=json" || a == "--format=text")) {
-      json = a == "--format=json";
+    } else if (options && a == "--format=text") {
+      format = Format::Text;
+    } else if (options && a == "--format=json") {
+      format = Format::Json;
+    } else if (options && a == "--format=sarif") {
+      format = Format::Sarif;
+    } else if (options && a.rfind("--disable=", 0) == 0) {
+      const std::string list = a.substr(10);
+      std::size_t from = 0;
+      while (true) {
+        const std::size_t comma = list.find(',', from);
+        const std::string id = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (!LINT_FindCheck(id)) return usage_error("unknown check '" + id + "' in " + a);
+        disabled.insert(id);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
     } else if (options && a.size() > 1 && a[0] == '-') {
       return usage_error("unknown option '" + a + "'");
     } else if (have_dir) {
@@ -78,16 +99,20 @@ int main(int argc, char** argv) {
   // Whatever befalls the run (memory, the system), it ends with a message
   // and the status of a failure, never in an abort.
   try {
-    const Findings found = LINT_Run();
+    const Findings found = LINT_Run(disabled);
+    const bool json = format != Format::Text;
     std::FILE* out = json ? stdout : stderr;
-    if (json)
+    if (format == Format::Json)
       LINT_PrintJson(out, found, prefix, have_dir ? dir : ".");
+    else if (format == Format::Sarif)
+      LINT_PrintSarif(out, found, prefix);
     else
       LINT_PrintText(out, found, prefix);
     // A report that could not be written in full is no report.
     if (std::fflush(out) != 0 || std::ferror(out)) {
       const int err = errno;
-      std::fprintf(stderr, "vxc-lint: cannot write the %s: %s\n", json ? "JSON document" : "findings",
+      std::fprintf(stderr, "vxc-lint: cannot write the %s: %s\n",
+                   format == Format::Json ? "JSON document" : format == Format::Sarif ? "SARIF log" : "findings",
                    std::strerror(err));
       return 1;
     }
