@@ -10,6 +10,7 @@
 #include "binding/adresmdb.h"
 #include "binding/com.h"
 #include "base/report.h"
+#include "image/blocknames.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
 #include "image/outfile.h"
@@ -109,44 +110,55 @@ void table_dump() {
 
 }  // namespace
 
-void KOMPIL_Pass(char pass) {
-  PREKOMPIL_KonwertOpen(pass ? HEX_FILE : PRE_FILE, pass);
+void KOMPIL_Przebieg(char pass, const PrzebiegOpcje& o) {
+  PREKOMPIL_KonwertOpen(o.zapis ? (pass ? HEX_FILE : PRE_FILE) : nullptr, pass);
+  auto tell = [&](KompilObserwator::Plik kind, const char* name) {
+    if (o.obserwator) o.obserwator->czytam(kind, name);
+  };
+  auto close = [&] {
+    if (o.zapis) PREKOMPIL_KonwertClose();
+    odczyt.close();
+  };
   // Every pass starts from an empty poll plan and reads the register list and
   // the list files anew.
   COM_Init();
   ADRMDB_NowyPrzebieg();
   LINE_Zachowuj(true);
+  tell(KompilObserwator::Plik::Projekt, PROJEKT_FILE);
   if (!ReadProjektFile(PROJEKT_FILE)) {
     KOMPIL_Error = 1;
-    PREKOMPIL_KonwertClose();
-    return;
+    if (!o.dalej) {
+      close();
+      return;
+    }
   }
   if (pass) CON_Line(LINE_DASHES);
   KOMPIL_IdEkranu = 0;
   KOMPIL_IdSterownika = 0;
-  PREKOMPIL_Konwert(parametry_rezerwa, sizeof parametry_rezerwa, "SektorParametrow");
-  PREKOMPIL_Konwert(&MyProjekt, sizeof MyProjekt, "projekt");
+  PREKOMPIL_Konwert(parametry_rezerwa, sizeof parametry_rezerwa, BLOK_SEKTOR);
+  PREKOMPIL_Konwert(&MyProjekt, sizeof MyProjekt, BLOK_PROJEKT);
 
-  MyProjekt.adres_tab_ster = PREKOMPIL_GetAdres("TabSter");
-  PREKOMPIL_Konwert(MySterownikTab, MyProjekt.sterowniki * sizeof(MySterownikRec), "TabSter");
-  char name[32];
+  MyProjekt.adres_tab_ster = PREKOMPIL_GetAdres(BLOK_TAB_STER);
+  PREKOMPIL_Konwert(MySterownikTab, MyProjekt.sterowniki * sizeof(MySterownikRec), BLOK_TAB_STER);
   for (int i = 0; i < MyProjekt.sterowniki; ++i) {
     KOMPIL_NrSterownika = i;
-    std::snprintf(name, sizeof name, "ster%d.txt", i);
-    if (!ReadSterownikFile(name)) ++KOMPIL_Error;
+    const std::string name = BLOK_PlikSterownika(i);
+    tell(KompilObserwator::Plik::Sterownik, name.c_str());
+    if (!ReadSterownikFile(name.c_str())) ++KOMPIL_Error;
     ++KOMPIL_IdSterownika;
   }
   STER_UstawPanel();
 
-  MyProjekt.adres_tab_ekranow = PREKOMPIL_GetAdres("TabEkranow");
-  PREKOMPIL_Konwert(MyEkranTab, MyProjekt.ekrany * sizeof(MyEkranRec), "TabEkranow");
+  MyProjekt.adres_tab_ekranow = PREKOMPIL_GetAdres(BLOK_TAB_EKRANOW);
+  PREKOMPIL_Konwert(MyEkranTab, MyProjekt.ekrany * sizeof(MyEkranRec), BLOK_TAB_EKRANOW);
   for (int i = 0; i < MyProjekt.ekrany; ++i) {
     KOMPIL_NrEkranu = i;
-    std::snprintf(name, sizeof name, "ekran%d.txt", i);
-    if (!ReadEkranFile(name)) ++KOMPIL_Error;
+    const std::string name = BLOK_PlikEkranu(i);
+    tell(KompilObserwator::Plik::Ekran, name.c_str());
+    if (!ReadEkranFile(name.c_str())) ++KOMPIL_Error;
     ++KOMPIL_IdEkranu;
   }
-  PREKOMPIL_KonwertClose();
+  close();
 }
 
 namespace {

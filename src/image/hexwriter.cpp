@@ -155,15 +155,17 @@ std::uint8_t CRC_Get(char n) {
 }
 
 void PREKOMPIL_KonwertOpen(const char* hexName, char pass) {
-  if (pass) {
-    CON_Printf("\n\n%s%s\n", "VodoDeVIV file  ", "v7.00 28022025");
-    CON_Printf("File: %s,   adresy.h\n", hexName);
+  if (hexName) {
+    if (pass) {
+      CON_Printf("\n\n%s%s\n", "VodoDeVIV file  ", "v7.00 28022025");
+      CON_Printf("File: %s,   adresy.h\n", hexName);
+    }
+    if (!hexFile.create(hexName)) cannot_create(hexName);
+    if (!adresyFile.create(ADRESY_FILE)) cannot_create(ADRESY_FILE);
+    adresyFile.printf("Konwerter Array C to HEX file  -  wersja 1.11 22081023 \n\n");
+    adresyFile.printf("File: %s\n", hexName);
+    adresyFile.printf("\n-------------------\n");
   }
-  if (!hexFile.create(hexName)) cannot_create(hexName);
-  if (!adresyFile.create(ADRESY_FILE)) cannot_create(ADRESY_FILE);
-  adresyFile.printf("Konwerter Array C to HEX file  -  wersja 1.11 22081023 \n\n");
-  adresyFile.printf("File: %s\n", hexName);
-  adresyFile.printf("\n-------------------\n");
 
   KOMPIL_NrLiniPliku = KOMPIL_NrLiniPlikuObiektu = KOMPIL_ErrorLine = 0;
   KOMPIL_IdEkranu = KOMPIL_IdObiektu = 0;

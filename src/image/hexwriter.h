@@ -20,7 +20,8 @@ inline constexpr const char* PRE_FILE = "projekt.pre";  // the image of the layo
 // Starts a pass (0 layout, 1 emission): creates the image file and
 // "adresy.h", resets the counters, the registry and the poll marks and sets
 // the display flags. Ends the program with status 1 when a file cannot be
-// created.
+// created. Without a file name (nullptr) nothing is created and the pass
+// writes nothing: blocks get their addresses and go nowhere.
 void PREKOMPIL_KonwertOpen(const char* hexName, char pass);
 // Emits `size` bytes under `name`, or only repeats the address of a name
 // emitted before in this pass.

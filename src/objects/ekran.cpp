@@ -5,6 +5,7 @@
 
 #include "binding/com.h"
 #include "base/report.h"
+#include "image/blocknames.h"
 #include "image/hexwriter.h"
 #include "base/linereader.h"
 #include "objects/obiekt.h"
@@ -117,12 +118,11 @@ int ReadEkranFile(const char* name) {
 
   char line[LINE_BUF];
   char block[LINE_BUF];
-  char object[LINE_BUF + 32];
   while (LiczbaObiektow < MaxLiczbaObiektow && odczyt.read(line)) {
     ++KOMPIL_NrLiniPlikuEkranu;
     if (is_comment(line) || !has_header_form(line) || !header_name(line, block, sizeof block)) continue;
-    std::snprintf(object, sizeof object, "E%dL%d->%s", KOMPIL_NrEkranu, KOMPIL_NrLiniPlikuEkranu, block);
-    if (!ReadObiektFile(object)) {
+    const std::string object = BLOK_Obiekt(KOMPIL_NrEkranu, KOMPIL_NrLiniPlikuEkranu, block);
+    if (!ReadObiektFile(object.c_str())) {
       odczyt.close();
       return 1;
     }
@@ -132,10 +132,9 @@ int ReadEkranFile(const char* name) {
   }
   odczyt.close();
 
-  char poll[16];
-  std::snprintf(poll, sizeof poll, "COM_E%02d", KOMPIL_IdEkranu);
-  MyEkran.adres_rozkazow = PREKOMPIL_GetAdres(poll);
-  MyEkran.liczba_rozkazow = COM_ListaRozazow(poll);
+  const std::string poll = BLOK_Rozkazy(KOMPIL_IdEkranu);
+  MyEkran.adres_rozkazow = PREKOMPIL_GetAdres(poll.c_str());
+  MyEkran.liczba_rozkazow = COM_ListaRozazow(poll.c_str());
   MyEkranTab[KOMPIL_IdEkranu] = MyEkran;
   if (KOMPIL_DisplayInfoObiekt) CON_Printf("\nAddRozdaz...%d\n\nekran...OK", MyEkran.liczba_rozkazow);
   return 1;

@@ -9,6 +9,8 @@
 #include "image/hexwriter.h"
 #include "image/registry.h"
 
+void (*OBRAZ_Obserwator)(const char* file) = nullptr;
+
 namespace {
 
 constexpr std::size_t kHeader = 54;   // file header 14 + information header 40
@@ -110,6 +112,7 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
   char fileName[kNameBuf];
   std::snprintf(fileName, sizeof fileName, "%s.bmp", name);
   CON_Printf("BMP  ....plik:  %s\n", fileName);
+  if (OBRAZ_Obserwator) OBRAZ_Obserwator(fileName);
 
   if (height > BMP_MAX_H) {
     RAPORT_Error("%s - niepoprawna wysokosc H=1...%d\n", KOMPIL_ObiektName, BMP_MAX_H);

@@ -11,3 +11,8 @@ inline constexpr int BMP_MAX_H = 320;
 // problem is reported through the diagnostics; the result is always 1.
 int GetFileBMP(const char* name, int width, int height);
 int GetFileICON(const char* name, int width, int height);
+
+// Told the file name ("x.bmp") of every picture a converter is given, in
+// both passes, before any check; nullptr by default. The project checker
+// learns from it which pictures a project uses.
+extern void (*OBRAZ_Obserwator)(const char* file);

@@ -8,6 +8,7 @@
 
 #include "binding/com.h"
 #include "dump/fields.h"
+#include "image/blocknames.h"
 #include "image/flashimage.h"
 #include "objects/ekran.h"
 #include "objects/obrazy.h"
@@ -30,12 +31,8 @@ bool has_pictures(const ListLayout& layout) {
                      [](const ListEntryField& f) { return f.kind == Kind::Picture; });
 }
 
-std::string screen_table_name(int screen) { return "ekran" + std::to_string(screen) + ".txt"; }
-std::string poll_list_name(int screen) {
-  char name[16];
-  std::snprintf(name, sizeof name, "COM_E%02d", screen);
-  return name;
-}
+std::string screen_table_name(int screen) { return BLOK_PlikEkranu(screen); }
+std::string poll_list_name(int screen) { return BLOK_Rozkazy(screen); }
 
 // Whether an object of type `t` stores pictures: through a picture line or
 // a list line whose entries are pictures.
@@ -182,12 +179,12 @@ void Decoder::project() {
   f.push_back(NumberField("limit_rejestrow", rec, offsetof(MyProjektRec, limit_rejestrow), 2, false));
   f.push_back(NumberField("limit_flag", rec, offsetof(MyProjektRec, limit_flag), 2, false));
 
-  add(BlockKind::ParameterSector, "SektorParametrow", 0, FLASH_START, -1);
-  add(BlockKind::Project, "projekt", kProjekt, sizeof(MyProjektRec), -1);
+  add(BlockKind::ParameterSector, BLOK_SEKTOR, 0, FLASH_START, -1);
+  add(BlockKind::Project, BLOK_PROJEKT, kProjekt, sizeof(MyProjektRec), -1);
   d.controller_table = ster_at;
-  add(BlockKind::ControllerTable, "TabSter", ster_at, p.sterowniki * sizeof(MySterownikRec), -1);
+  add(BlockKind::ControllerTable, BLOK_TAB_STER, ster_at, p.sterowniki * sizeof(MySterownikRec), -1);
   d.screen_table = ekrany_at;
-  add(BlockKind::ScreenTable, "TabEkranow", ekrany_at, p.ekrany * sizeof(MyEkranRec), -1);
+  add(BlockKind::ScreenTable, BLOK_TAB_EKRANOW, ekrany_at, p.ekrany * sizeof(MyEkranRec), -1);
   controllers(p);
   screens(p);
 }

@@ -5,6 +5,7 @@
 
 #include "binding/com.h"
 #include "dump/fields.h"
+#include "image/blocknames.h"
 #include "image/flashimage.h"
 
 namespace dump {
@@ -242,18 +243,18 @@ void PrintListing(std::ostream& out, const Dump& d) {
   if (d.names_file.empty()) out << "No adresy.h: objects and pictures are shown without their names.\n";
 
   const Block* projekt = d.block_at(FLASH_START, BlockKind::Project);
-  out << "\nProject record " << quoted_name(projekt, "projekt") << " at " << Hex32(projekt ? projekt->address : 0)
+  out << "\nProject record " << quoted_name(projekt, BLOK_PROJEKT) << " at " << Hex32(projekt ? projekt->address : 0)
       << ", " << (projekt ? projekt->size : 0) << " bytes\n";
   print_fields(out, d.project, "  ");
 
-  out << "\nController table " << quoted_name(d.block_at(d.controller_table, BlockKind::ControllerTable), "TabSter")
+  out << "\nController table " << quoted_name(d.block_at(d.controller_table, BlockKind::ControllerTable), BLOK_TAB_STER)
       << " at " << Hex32(d.controller_table) << ": " << d.controllers.size() << " x 28 bytes\n";
   for (const Controller& c : d.controllers) {
     out << "  Controller " << c.index << "\n";
     print_fields(out, c.fields, "    ");
   }
 
-  out << "\nScreen table " << quoted_name(d.block_at(d.screen_table, BlockKind::ScreenTable), "TabEkranow") << " at "
+  out << "\nScreen table " << quoted_name(d.block_at(d.screen_table, BlockKind::ScreenTable), BLOK_TAB_EKRANOW) << " at "
       << Hex32(d.screen_table) << ": " << d.screens.size() << " x 16 bytes\n";
   if (!d.screens.empty()) {
     out << "  screen  objects  object table  commands  poll list\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "project.h"
+#include "image/blocknames.h"
 #include "source/options.h"
 #include "source/params.h"
 #include "source/projekt.h"
@@ -115,9 +116,7 @@ struct Sterownik {
 Sterownik previous;
 
 void check_sterownik(Findings& out, int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "ster%d.txt", n);
-  const std::string file = name;
+  const std::string file = BLOK_PlikSterownika(n);
   LINT_Used.insert(file);
   const TextFile& f = LINT_Read(file);
   if (!f.exists) {

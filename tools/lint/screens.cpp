@@ -11,6 +11,7 @@
 
 #include "base/linereader.h"
 #include "binding/adresmdb.h"
+#include "image/blocknames.h"
 #include "lists/listy.h"
 #include "objects/akcja.h"
 #include "objects/ekran.h"
@@ -227,12 +228,11 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
   const std::size_t gt = head.find('>');
   const std::string name = head.substr(1, gt - 1);
   if (!blank(head.substr(gt + 1))) out_.warning(file_, head_nr, "header", "text after '>' is ignored");
-  char object[LINE_BUF + 32];
-  std::snprintf(object, sizeof object, "E%dL%d->%s", number_, head_nr, name.c_str());
-  if (std::strlen(object) > 31)
+  const std::string object = BLOK_Obiekt(number_, head_nr, name);
+  if (object.size() > BLOK_NAZWA_MAX)
     out_.error(file_, head_nr, "name",
-               "object name '" + std::string(object) + "' has " + std::to_string(std::strlen(object)) +
-                   " characters; the compiler takes at most 31")
+               "object name '" + object + "' has " + std::to_string(object.size()) +
+                   " characters; the compiler takes at most " + std::to_string(BLOK_NAZWA_MAX))
         .notes.push_back("the name is E<screen>L<line>-> and the block name; shorten the block name");
   if (!closed) out_.error(file_, head_nr, "syntax", "block '" + name + "' has no '</>'");
   if (closed && lines[end].find_first_not_of(" \t") != lines[end].find("</>"))
@@ -681,8 +681,6 @@ std::vector<std::string> LINT_RowsWithoutCheck() {
 
 void LINT_CheckScreens(Findings& out) {
   for (int i = 0; i < MyProjekt.ekrany && i < PROJEKT_MAX_EKRANOW; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "ekran%d.txt", i);
-    Screen(out, name, i).check();
+    Screen(out, BLOK_PlikEkranu(i), i).check();
   }
 }
