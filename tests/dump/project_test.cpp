@@ -134,7 +134,9 @@ TEST_F(ProjectRoundTrip, BenchmarkProjectCompilesToTheSameImage) {
 // top of its screen file; a written-back project without one compiles to
 // the same image.
 TEST_F(ProjectRoundTrip, GeneratedProjectsNameWhatTheyCannotGiveBack) {
-  for (std::uint64_t seed : {5, 10, 35, 36, 43, 66, 74, 81}) {
+  // 218 and 249 hold pictures that kavon.bin alone cannot tell apart (a
+  // picture of no bytes): the compile of the written folder finds it.
+  for (std::uint64_t seed : {5, 10, 35, 36, 43, 66, 74, 81, 218, 249}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const fs::path src = dir_ / ("seed" + std::to_string(seed));
     gen::Generate(seed, gen::Options{}, src.string());

@@ -12,8 +12,14 @@
 #include <set>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "binding/enable.h"
+#include "driver/driver.h"
 #include "dump/fields.h"
+#include "image/blocknames.h"
 #include "image/flashimage.h"
 #include "image/outfile.h"
 #include "lists/listy.h"
@@ -179,7 +185,7 @@ struct Writer {
   std::map<int, std::set<Mark>> marks;                         // what the written lines poll, by screen
 
   void note(int screen, const std::string& text) {
-    const std::string file = screen >= 0 ? fmt("ekran%d.txt", screen) : std::string(PROJEKT_FILE);
+    const std::string file = screen >= 0 ? BLOK_PlikEkranu(screen) : std::string(PROJEKT_FILE);
     rep.notes.push_back(file + ": " + text);
     if (screen >= 0) screen_notes[screen].push_back(text);
     else global_notes.push_back(text);
@@ -195,6 +201,10 @@ struct Writer {
   std::set<std::uint32_t> made_up;  // pictures whose names are made up
   std::deque<Block> extra;  // pictures a list object stored reading its file as another kind's
   void picture_files();
+  // Pictures of no bytes that "adresy.h" names and no record points at (the
+  // block after them shares their address): a list file's text may name
+  // them, and a file of no pixels converts to them again.
+  std::set<std::string> empty_pictures;
   void list_files();
   ObjectText object_block(const Screen& s, const Object& o);
   std::vector<Mark> entry_marks(int screen, std::uint32_t table, const ListLayout& layout);
@@ -211,6 +221,12 @@ struct Writer {
   // Addresses some record names an empty list at beyond doubt.
   std::optional<std::set<std::uint32_t>> known_empty;
   void screen_files();
+  std::string project_text;  // projekt.txt as written
+  // Compiles a copy of the folder written when no note was made: an image
+  // that differs from the one read is named in a comment line of
+  // projekt.txt, so that no project differs without a word (what cannot be told apart from the image alone,
+  // say a picture of no bytes, is caught here).
+  void check_compile();
 
   bool ster_ok(int c) const { return (c >= 0 && c < projekt.sterowniki) || c == STER_PANEL; }
   bool in_area(int c, int a) const {
@@ -273,6 +289,15 @@ void Writer::name_blocks() {
     }
     taken.insert(base);
   }
+  for (const Block& b : d.blocks)
+    if (b.kind == BlockKind::Unknown && b.named && !b.padded)
+      for (const char* ext : {".bmp", ".ico"}) {
+        const std::string base = strip(b.name, ext);
+        if (!base.empty() && usable_base(base) && base.size() <= static_cast<std::size_t>(OBRAZ_NAZWA_MAX)) {
+          empty_pictures.insert(base);
+          taken.insert(base);
+        }
+      }
   // The names of empty lists are blocks of 0 bytes, listed before the
   // table that starts at the same address; "adresy.h" gives them in the
   // order they were stored, and the first one went to that table.
@@ -431,12 +456,82 @@ void Writer::project_file() {
   // The reader takes its twelve lines; the lines after them are not read.
   for (const std::string& n : global_notes) t += "// " + n + "\n";
   write(PROJEKT_FILE, t);
+  project_text = t;
+}
+
+void Writer::check_compile() {
+  // A project that already names what it does not give back differs there.
+  if (!rep.notes.empty()) return;
+  std::string tmpl = (fs::temp_directory_path() / "vxc-dump.XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw ProjectError(std::string("no folder to compile the project in: ") + std::strerror(errno));
+  const fs::path copy = tmpl;
+  struct Remove {
+    fs::path p;
+    ~Remove() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } remove{copy};
+  std::error_code ec;
+  for (const std::string& f : rep.files) {
+    fs::copy_file(out / f, copy / f, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw ProjectError((copy / f).string() + ": cannot be written: " + ec.message());
+  }
+  // The compile runs in a process of its own: the compiler's modules keep
+  // their state in globals, and its console goes nowhere.
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) throw ProjectError(std::string("cannot compile the project: ") + std::strerror(errno));
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 || ::chdir(copy.c_str()) != 0)
+      ::_exit(125);
+    KOMPIL_Wsadowo = true;
+    KOMPIL_ResetAll();
+    ::_exit(KOMPIL_Main());
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::string why;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    why = "does not compile";
+  } else {
+    std::string again;
+    try {
+      again = ReadInput(copy / "kavon.bin", static_cast<std::uint32_t>(img.bytes.size()) + 4096, "image");
+    } catch (const std::exception&) {
+      why = "compiles to an image that cannot be read back";
+    }
+    if (why.empty()) {
+      // The image read has the parameter sector in front; a HEX image ends
+      // at its last byte, kavon.bin at its last page.
+      const std::size_t n = img.bytes.size() > FLASH_START ? img.bytes.size() - FLASH_START : 0;
+      std::size_t differ = 0, first = 0;
+      for (std::size_t i = 0; i < std::max(n, again.size()); ++i) {
+        const int a = i < n ? img.bytes[FLASH_START + i] : -1;
+        const int b = i < again.size() ? static_cast<std::uint8_t>(again[i]) : -1;
+        const bool pad = (a < 0 && (b == 0xFF || b == 0)) || (b < 0 && (a == 0xFF || a == 0));
+        if (a != b && !pad && differ++ == 0) first = i;
+      }
+      if (differ)
+        why = fmt("compiles to an image that differs in %zu bytes, the first at %s", differ,
+                  Hex32(static_cast<std::uint32_t>(FLASH_START + first)).c_str());
+    }
+  }
+  if (why.empty()) return;
+  const std::string text = "the project written " + why +
+                           ": the image holds what these files do not give back (a picture or list of no bytes, "
+                           "or a name the image does not keep)";
+  note(-1, text);
+  write(PROJEKT_FILE, project_text + "// " + text + "\n");
+  rep.files.pop_back();
 }
 
 void Writer::controller_files() {
   for (int i = 0; i < projekt.sterowniki; ++i) {
     const MySterownikRec& s = ster[i];
-    const std::string name = fmt("ster%d.txt", i);
+    const std::string name = BLOK_PlikSterownika(i);
     std::vector<std::string> bad;
     const char* format = OPT_Slowo(Slownik::FormatDanych, s.sl_dformat);
     const char* bus = OPT_Slowo(Slownik::Magistrala, s.mag);
@@ -507,6 +602,28 @@ bool converts_to(const Image& img, const Block& b, std::uint32_t w, std::uint32_
 }
 
 }  // namespace
+
+// A 24-bit BMP file of w x h pixels: the 40-byte header, then the rows
+// (bottom row first, each padded to 4 bytes) as `pixels` holds them.
+std::string BmpFile(std::uint32_t w, std::uint32_t h, const std::string& pixels) {
+  std::string bmp(54, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(54 + pixels.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, h);
+  bmp[26] = 1;   // planes
+  bmp[28] = 24;  // bits per pixel
+  put32(34, static_cast<std::uint32_t>(pixels.size()));
+  put32(38, 2835);  // 72 dots per inch
+  put32(42, 2835);
+  return bmp + pixels;
+}
 
 void Writer::picture_files() {
   for (auto& entry : pictures) {
@@ -589,24 +706,10 @@ void Writer::picture_files() {
                        (f.bitmap && f.icon ? "bitmap and icon" : f.bitmap ? "bitmap" : "icon"));
       continue;
     }
-    std::string bmp(54, '\0');
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(54 + px.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, fw);
-    put32(22, fh);
-    bmp[26] = 1;   // planes
-    bmp[28] = 24;  // bits per pixel
-    put32(34, static_cast<std::uint32_t>(px.size()));
-    put32(38, 2835);  // 72 dots per inch
-    put32(42, 2835);
-    write(base + ".bmp", bmp + px);
+    write(base + ".bmp", BmpFile(fw, fh, px));
   }
+  for (const std::string& base : empty_pictures)
+    if (!pictures.count(base)) write(base + ".bmp", BmpFile(0, 0, ""));
 }
 
 void Writer::list_files() {
@@ -1217,6 +1320,7 @@ ProjectReport WriteProject(const Image& img, const Dump& d, const fs::path& out)
   w.screen_files();
   w.controller_files();
   w.project_file();
+  w.check_compile();
   return w.rep;
 }
 
