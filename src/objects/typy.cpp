@@ -15,7 +15,8 @@
 #include "objects/var16.h"
 
 // ORDER TYPY: one row per TYP= name; the codes are part of the image format.
-const TypObiektu TYPY_OBIEKTOW[] = {
+namespace {
+const TypObiektu kTypy[] = {
     {"TXT", 1, &TEKST_DEF},
     {"BMP", 2, &BMP_DEF},
     {"IKONA", 3, &ICON_DEF},
@@ -47,7 +48,8 @@ const TypObiektu TYPY_OBIEKTOW[] = {
     {"KLAWISZ_FLAG_SET", 115, &BUTTON_DEF},
     {"KLAWISZ_NC_EKRAN", 116, &BUTTON_DEF},
 };
-static_assert(std::size(TYPY_OBIEKTOW) == LICZBA_TYPOW, "ORDER TYPY: one row per type name");
+}  // namespace
+constinit const std::span<const TypObiektu> TYPY_OBIEKTOW(kTypy);
 
 const TypObiektu* OBIEKT_Typ(const char* nazwa) {
   for (const TypObiektu& t : TYPY_OBIEKTOW)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "objects/scheme.h"
 
@@ -13,8 +14,8 @@ struct TypObiektu {
   std::uint8_t kod;      // object type code
   const ObiektDef* def;
 };
-inline constexpr int LICZBA_TYPOW = 30;
-extern const TypObiektu TYPY_OBIEKTOW[LICZBA_TYPOW];
+// The rows; how many types there are is the table's size.
+extern const std::span<const TypObiektu> TYPY_OBIEKTOW;
 
 // The row of a TYP= value or of a type code, or nullptr.
 const TypObiektu* OBIEKT_Typ(const char* nazwa);
