@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "fixed_project.h"
-#include "lint.h"
+#include "lint/lint.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
 #include "driver/cli.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
 #include "base/report.h"
 #include "driver/driver.h"
+#include "lint/lint.h"
 
 const char* const CLI_UZYCIE =
-    "Usage: vxc [--batch] [--quiet] [DIR]\n"
+    "Usage: vxc [--batch] [--quiet] [--strict] [DIR]\n"
     "       vxc --help | --version\n"
     "\n"
     "Compiles the panel project in DIR (default: the current folder) into\n"
@@ -17,6 +19,9 @@ const char* const CLI_UZYCIE =
     "  --batch     do not wait for ENTER at the end (scripts, CI, terminals)\n"
     "  --quiet     print only the result, the messages and the memory report\n"
     "              (and any line with an ERROR or a WARNING); implies --batch\n"
+    "  --strict    check the project as vxc-lint does first; its findings go to\n"
+    "              standard error, and an error stops the run before anything\n"
+    "              is written (exit status 1)\n"
     "  --help      print this text and exit; no file is read or written\n"
     "  --version   print the version and exit\n"
     "  --          end of options: the next argument is DIR even if it starts with '-'\n"
@@ -24,6 +29,29 @@ const char* const CLI_UZYCIE =
     "Without arguments vxc compiles the current folder and waits for ENTER twice.\n"
     "Exit status: 0 compiled, 1 compile failed, 2 wrong command line.\n"
     "To check a project without compiling it: vxc-lint [DIR]\n";
+
+namespace {
+
+// --strict: the checker's run over the project of the current folder, its
+// findings on standard error as vxc-lint prints them (file names after the
+// folder as given); false when it found an error, or could not check.
+bool sprawdz(const std::string& katalog) {
+  std::string prefix;
+  if (!katalog.empty()) prefix = katalog.back() == '/' ? katalog : katalog + "/";
+  try {
+    const Findings found = LINT_Run();
+    LINT_PrintText(stderr, found, prefix);
+    if (found.errors() == 0) return true;
+    std::fprintf(stderr, "vxc: --strict: the checks found %d error%s; nothing was compiled\n", found.errors(),
+                 found.errors() == 1 ? "" : "s");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vxc: --strict: the check stopped: %s; nothing was compiled\n", e.what());
+  }
+  std::fflush(stderr);
+  return false;
+}
+
+}  // namespace
 
 VxcKomenda CLI_Czytaj(int argc, const char* const* argv) {
   VxcKomenda k;
@@ -42,6 +70,8 @@ VxcKomenda CLI_Czytaj(int argc, const char* const* argv) {
     } else if (opcje && (a == "--quiet" || a == "-q")) {
       k.cicho = true;
       k.wsadowo = true;
+    } else if (opcje && a == "--strict") {
+      k.scisle = true;
     } else if (opcje && a.size() > 1 && a[0] == '-') {
       k.akcja = VxcKomenda::Akcja::Blad;
       k.blad = "unknown option '" + a + "'";
@@ -86,6 +116,7 @@ int CLI_Main(int argc, const char* const* argv) {
       return CLI_ZLA_KOMENDA;
     }
   }
+  if (k.scisle && !sprawdz(k.katalog)) return 1;
   KOMPIL_Wsadowo = k.wsadowo;
   KOMPIL_ResetAll();
   CON_Cicho(k.cicho);

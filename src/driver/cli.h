@@ -10,6 +10,7 @@ struct VxcKomenda {
   Akcja akcja = Akcja::Kompiluj;
   bool wsadowo = false;   // --batch: no ENTER prompts
   bool cicho = false;     // --quiet: only the result, the messages and the memory report
+  bool scisle = false;    // --strict: the checker's errors stop the compile
   std::string katalog;    // DIR, empty for the current folder
   std::string blad;       // what is wrong with the command line
 };

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "linttest.h"
-#include "project.h"
+#include "lint/project.h"
 #include "testutil.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // tests/fixtures/lint_base with the files of one tests/fixtures/lint_<case>
 // laid over it, with the exact lines the checker must print; every other
 // fixture project and examples/demo with the findings it is meant to show.
-#include "lint.h"
+#include "lint/lint.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,8 +15,8 @@
 #include "imagefile.h"
 #include "linttest.h"
 #include "lists/bmpfile.h"
-#include "project.h"
-#include "shadow.h"
+#include "lint/project.h"
+#include "lint/shadow.h"
 #include "testutil.h"
 
 namespace {

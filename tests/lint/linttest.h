@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "findings.h"
+#include "lint/findings.h"
 
 namespace linttest {
 

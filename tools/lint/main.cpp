@@ -9,7 +9,8 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "lint.h"
+#include "lint/lint.h"
+#include "output.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "findings.h"
+#include "lint/findings.h"
 
 // Where a finding goes and how its key is named in messages ("KOLOR").
 struct Place {

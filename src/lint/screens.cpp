@@ -18,11 +18,11 @@
 #include "objects/obrazy.h"
 #include "objects/scheme.h"
 #include "objects/typy.h"
-#include "project.h"
+#include "lint/project.h"
 #include "source/options.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
-#include "values.h"
+#include "lint/values.h"
 
 namespace {
 

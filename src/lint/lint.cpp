@@ -1,4 +1,4 @@
-#include "lint.h"
+#include "lint/lint.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,8 +9,8 @@
 
 #include "binding/adresmdb.h"
 #include "driver/driver.h"
-#include "project.h"
-#include "shadow.h"
+#include "lint/project.h"
+#include "lint/shadow.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
 

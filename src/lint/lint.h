@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "findings.h"
-#include "shadow.h"
+#include "lint/findings.h"
+#include "lint/shadow.h"
 
 // Runs every check but the ones named; the findings are sorted by file and
 // line.

@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 
 #include "base/infile.h"
-#include "project.h"
-#include "values.h"
+#include "lint/project.h"
+#include "lint/values.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "project.h"
+#include "lint/project.h"
 #include "image/blocknames.h"
 #include "source/options.h"
 #include "source/params.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
-#include "values.h"
+#include "lint/values.h"
 
 namespace {
 

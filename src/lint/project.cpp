@@ -1,4 +1,4 @@
-#include "project.h"
+#include "lint/project.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "source/options.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
-#include "values.h"
+#include "lint/values.h"
 
 std::set<std::string> LINT_Used;
 std::map<std::string, std::vector<std::pair<int, int>>> LINT_Blocks;

@@ -12,8 +12,8 @@
 #include <unordered_map>
 
 #include "binding/adresmdb.h"
-#include "project.h"
-#include "values.h"
+#include "lint/project.h"
+#include "lint/values.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 
 #include "binding/adresmdb.h"
 #include "lists/listy.h"
-#include "project.h"
+#include "lint/project.h"
 #include "source/params.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
-#include "values.h"
+#include "lint/values.h"
 
 namespace {
 

@@ -83,8 +83,3 @@ class Findings {
 // "file:line: error: message [check]" and "file:line: note: ..." lines; `prefix` goes
 // before every file name (the project folder as given on the command line).
 void LINT_PrintText(std::FILE* out, const Findings& f, const std::string& prefix);
-// One JSON document with every finding and the counts.
-void LINT_PrintJson(std::FILE* out, const Findings& f, const std::string& prefix, const std::string& folder);
-// One SARIF 2.1.0 log: a run of vxc-lint with every check as a rule and
-// every finding as a result, its notes after its message.
-void LINT_PrintSarif(std::FILE* out, const Findings& f, const std::string& prefix);

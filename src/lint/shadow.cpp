@@ -1,4 +1,4 @@
-#include "shadow.h"
+#include "lint/shadow.h"
 
 #include <cstdio>
 #include <string>

@@ -14,8 +14,8 @@
 
 #include "base/infile.h"
 
-#include "findings.h"
-#include "values.h"
+#include "lint/findings.h"
+#include "lint/values.h"
 
 // The lines of a text file, kept in one buffer: a file of many short lines
 // (a register list of a million names) costs its bytes and four more a line.

@@ -1,4 +1,4 @@
-#include "values.h"
+#include "lint/values.h"
 
 #include <algorithm>
 #include <cctype>
