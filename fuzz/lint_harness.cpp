@@ -9,6 +9,7 @@
 
 #include "fixed_project.h"
 #include "lint/lint.h"
+#include "output.h"
 
 namespace {
 

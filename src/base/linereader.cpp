@@ -117,7 +117,7 @@ bool LineReader::read(char* buf) {
     const char* start = chunk_ + pos_;
     const void* lf = std::memchr(start, '\n', len_ - pos_);
     std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : len_ - pos_;
-    if (n + take > LINE_MAX + 1) {
+    if (n + take > LINE_DLUGOSC + 1) {
       failed_ = true;
       return false;
     }
@@ -130,7 +130,7 @@ bool LineReader::read(char* buf) {
       break;
     }
   }
-  if (n > LINE_MAX) {
+  if (n > LINE_DLUGOSC) {
     failed_ = true;
     return false;
   }

@@ -1,6 +1,6 @@
 // The one line reader of every project text file.
 //
-// A line holds at most LINE_MAX characters; a longer line makes the read fail
+// A line holds at most LINE_DLUGOSC characters; a longer line makes the read fail
 // and ends the reading of that file. The line feed is dropped, and so is the
 // carriage return of a CR LF line end. The last line is read also without a
 // line feed. A NUL byte ends the text of its line (the rest of the line is
@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
-inline constexpr int LINE_MAX = 1023;
-inline constexpr int LINE_BUF = LINE_MAX + 1;
+inline constexpr int LINE_DLUGOSC = 1023;
+inline constexpr int LINE_BUF = LINE_DLUGOSC + 1;
 
 class LineReader {
  public:

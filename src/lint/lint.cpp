@@ -26,7 +26,7 @@ bool numbered(const std::string& n, const std::string& stem) {
 }
 
 // Files of the folder that no reference reached.
-void unused(Findings& out) {
+void unused(LintRun& out) {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(".", ec))
@@ -35,7 +35,7 @@ void unused(Findings& out) {
   for (const std::string& n : names) {
     const bool txt = n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0;
     const bool bmp = n.size() > 4 && n.compare(n.size() - 4, 4, ".bmp") == 0;
-    if ((!txt && !bmp) || LINT_Used.count(n)) continue;
+    if ((!txt && !bmp) || out.used.count(n)) continue;
     if (n == REJESTRY_FILE) continue;  // a register list may well hold more than one project uses
     if (numbered(n, "ekran")) {
       out.warning(n, 0, "unused", "screen file " + n + " is not used: " + PROJEKT_FILE + " has EKRANY=" +
@@ -53,11 +53,11 @@ void unused(Findings& out) {
 
 // Text files that only the compiler's run read (list files): the checks that
 // need no knowledge of their format.
-void other_text(Findings& out, const std::set<std::string>& opened) {
+void other_text(LintRun& out, const std::set<std::string>& opened) {
   for (const std::string& n : opened) {
-    if (LINT_Used.count(n)) continue;
-    LINT_Used.insert(n);
-    const TextFile& f = LINT_Read(n);
+    if (out.used.count(n)) continue;
+    out.used.insert(n);
+    const TextFile& f = LINT_Read(out, n);
     if (!f.exists) continue;
     LINT_TextFile(out, n, f);
     for (std::size_t i = 0; i < f.lines.size(); ++i) LINT_TextLine(out, n, static_cast<int>(i) + 1, f.lines[i]);
@@ -70,7 +70,7 @@ void other_text(Findings& out, const std::set<std::string>& opened) {
 // file, in the same block or line, and is at least as grave.
 }  // namespace
 
-void LINT_Merge(Findings& out, const ShadowRun& run) {
+void LINT_Merge(LintRun& out, const ShadowRun& run) {
   // The findings of the checks by file: the lines of all of them and of the
   // errors, sorted, so that a message asks only its own file.
   struct Found {
@@ -93,15 +93,15 @@ void LINT_Merge(Findings& out, const ShadowRun& run) {
     return it != lines.end() && *it <= to;
   };
   std::unordered_map<std::string, std::vector<const ListRef*>> refs;
-  for (const ListRef& r : LINT_ListRefs) refs[r.file].push_back(&r);
+  for (const ListRef& r : out.list_refs) refs[r.file].push_back(&r);
   std::set<std::tuple<std::string, int, std::string>> given;
   for (const CompilerMessage& m : run.messages) {
-    const TextFile& f = LINT_Read(m.file);
+    const TextFile& f = LINT_Read(out, m.file);
     const int last = std::max<int>(1, static_cast<int>(f.lines.size()));
     const int line = f.exists ? std::clamp(m.line, 1, last) : 0;
     int from = line, to = line;
-    const auto blocks = LINT_Blocks.find(m.file);
-    if (blocks != LINT_Blocks.end()) {
+    const auto blocks = out.blocks.find(m.file);
+    if (blocks != out.blocks.end()) {
       // Blocks follow one another: the last that starts at or before the line.
       const auto& b = blocks->second;
       auto it = std::upper_bound(b.begin(), b.end(), line, [](int l, const std::pair<int, int>& x) { return l < x.first; });
@@ -131,14 +131,13 @@ void LINT_Merge(Findings& out, const ShadowRun& run) {
 }
 
 Findings LINT_Run(const std::set<std::string>& disabled) {
-  LINT_ResetProject();
   const ShadowRun run = LINT_Shadow();
-  Findings out;
+  LintRun out;
   LINT_CheckProject(out);
   LINT_CheckScreens(out);
   LINT_CheckRegisterList(out);
   other_text(out, run.text_files);
-  for (const std::string& p : run.pictures) LINT_Used.insert(p);
+  for (const std::string& p : run.pictures) out.used.insert(p);
   if (run.image_bytes > KOMPIL_PAMIEC - 1)
     out.error(PROJEKT_FILE, 0, "memory",
               "the image takes " + std::to_string(run.image_bytes) + " bytes; the panel holds " +
@@ -147,5 +146,5 @@ Findings LINT_Run(const std::set<std::string>& disabled) {
   LINT_Merge(out, run);
   out.disable(disabled);
   out.sort();
-  return out;
+  return static_cast<Findings&&>(out);
 }

@@ -60,7 +60,7 @@ std::optional<std::string> field(std::string& rest) {
 // One reading of a list file, for one object's reader.
 class ListFile {
  public:
-  ListFile(Findings& out, std::string file, ListKind kind, int most, int w, int h)
+  ListFile(LintRun& out, std::string file, ListKind kind, int most, int w, int h)
       : out_(out), file_(std::move(file)), kind_(kind), most_(most), w_(w), h_(h) {}
 
   // The entries of the table, or nothing when the compiler stores none.
@@ -86,7 +86,7 @@ class ListFile {
                    Entry& e);
   void picture(int nr, const std::string& base) { LINT_CheckPicture(out_, file_, nr, "", base, w_, h_); }
 
-  Findings& out_;
+  LintRun& out_;
   std::string file_;
   ListKind kind_;
   int most_, w_, h_;
@@ -158,7 +158,7 @@ Entry ListFile::rejected() {
 // check of a parameter line.
 std::optional<long long> ListFile::number(int nr, const std::string& part, const std::string& text, long long lo,
                                           long long hi, Severity range, const std::string& note) {
-  Findings scratch;
+  LintRun scratch = out_.scratch();
   const auto v = LINT_Int(Place{scratch, file_, nr, part}, text, lo, hi, range, note);
   for (Finding f : scratch.all()) {
     const std::string tail = "is not an integer";
@@ -323,26 +323,31 @@ struct Reading {
   std::optional<int> count;
   bool tail_ok;
 };
-std::map<std::string, std::vector<Reading>> readings;
-// Every finding given about the lines of list files, so that a second
-// reading of a file does not give one again.
-std::set<std::tuple<std::string, int, std::string>> given;
-
 }  // namespace
 
-std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int line, const std::string& label,
+// What the list checks keep in a run.
+struct LintListState {
+  std::map<std::string, std::vector<Reading>> readings;
+  // Every finding given about the lines of list files, so that a second
+  // reading of a file does not give one again.
+  std::set<std::tuple<std::string, int, std::string>> given;
+};
+
+std::optional<int> LINT_CheckList(LintRun& out, const std::string& file, int line, const std::string& label,
                                   const std::string& name, ListKind kind, int most, int w, int h) {
   const std::string list = name + ".txt";
-  LINT_ListRefs.push_back({file, line, list});
+  out.list_refs.push_back({file, line, list});
   const std::string here = file + ":" + std::to_string(line);
-  auto& done = readings[list];
+  if (!out.lists) out.lists = std::make_shared<LintListState>();
+  auto& done = out.lists->readings[list];
+  auto& given = out.lists->given;
   for (const Reading& r : done)
     if (r.kind == kind && r.most == most && r.w == w && r.h == h) return r.count;
   if (!done.empty() && done.front().kind != kind)
     out.warning(file, line, "list",
                 label + " '" + list + "' is read as " + with_article(kind) + " here and as " + with_article(done.front().kind) + " at " + done.front().where)
         .notes.push_back("the image holds its table once, in the form read first");
-  const TextFile& f = LINT_Read(list);
+  const TextFile& f = LINT_Read(out, list);
   if (!f.exists) {
     if (done.empty()) {
       Finding& e = out.error(file, line, "list", label + " list file '" + list + "' " + LINT_Unread(f));
@@ -362,9 +367,9 @@ std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int li
     return std::nullopt;
   }
   // Findings of an earlier reading of the same lines are not given again.
-  Findings scratch;
-  if (!LINT_Used.count(list)) {
-    LINT_Used.insert(list);
+  LintRun scratch = out.scratch();
+  if (!out.used.count(list)) {
+    out.used.insert(list);
     LINT_TextFile(scratch, list, f);
     for (std::size_t i = 0; i < f.lines.size(); ++i) LINT_TextLine(scratch, list, static_cast<int>(i) + 1, f.lines[i]);
   }
@@ -378,10 +383,4 @@ std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int li
   out.count_dropped(scratch);
   done.push_back({kind, most, w, h, here, count, tail_ok});
   return count;
-}
-
-void LINT_ResetLists() {
-  readings.clear();
-  given.clear();
-  LINT_ListRefs.clear();
 }

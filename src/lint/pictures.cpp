@@ -29,10 +29,10 @@ std::string fix(const std::string& file) {
 
 }  // namespace
 
-void LINT_CheckPicture(Findings& out, const std::string& file, int line, const std::string& label,
+void LINT_CheckPicture(LintRun& out, const std::string& file, int line, const std::string& label,
                        const std::string& base, int w, int h) {
   const std::string name = base + ".bmp";
-  LINT_Used.insert(name);
+  out.used.insert(name);
   // Only the header is read; the file's size tells whether it holds the
   // rows the converter reads.
   InBlad why = InBlad::Brak;

@@ -11,13 +11,7 @@
 #include "source/sterownik.h"
 #include "lint/values.h"
 
-std::set<std::string> LINT_Used;
-std::map<std::string, std::vector<std::pair<int, int>>> LINT_Blocks;
-std::vector<ListRef> LINT_ListRefs;
-
 namespace {
-
-std::map<std::string, TextFile> files;
 
 bool blank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -42,10 +36,10 @@ std::string LINT_Unread(InBlad why, int err) {
 
 std::string LINT_Unread(const TextFile& f) { return LINT_Unread(f.why, f.err); }
 
-const TextFile& LINT_Read(const std::string& name) {
-  auto it = files.find(name);
-  if (it != files.end()) return it->second;
-  TextFile& f = files[name];
+const TextFile& LINT_Read(LintRun& run, const std::string& name) {
+  auto it = run.files.find(name);
+  if (it != run.files.end()) return it->second;
+  TextFile& f = run.files[name];
   std::string bytes;
   bool cut = false;
   if (!IN_Wczytaj(name.c_str(), LINT_MAX_BYTES, bytes, &cut, &f.why)) {
@@ -57,7 +51,7 @@ const TextFile& LINT_Read(const std::string& name) {
   f.bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
   // The line reader's rules: a line feed ends a line and drops a carriage
   // return before it; the last line counts without a line feed; a NUL ends
-  // the text of its line; a line of more than LINE_MAX characters stops it.
+  // the text of its line; a line of more than LINE_DLUGOSC characters stops it.
   // Each line's text moves to the front of the buffer, ended by a line feed.
   std::vector<std::uint32_t> start;
   std::size_t at = 0, put = 0;
@@ -70,7 +64,7 @@ const TextFile& LINT_Read(const std::string& name) {
       f.cut = static_cast<int>(start.size()) + 1;
       break;
     }
-    if (len > static_cast<std::size_t>(LINE_MAX)) {
+    if (len > static_cast<std::size_t>(LINE_DLUGOSC)) {
       f.too_long = static_cast<int>(start.size()) + 1;
       break;
     }
@@ -101,17 +95,17 @@ const TextFile& LINT_Read(const std::string& name) {
   return f;
 }
 
-void LINT_TextLine(Findings& out, const std::string& file, int line, const std::string& text) {
+void LINT_TextLine(LintRun& out, const std::string& file, int line, const std::string& text) {
   LINT_Charset(out, file, line, line == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
 }
 
-void LINT_TextFile(Findings& out, const std::string& file, const TextFile& f) {
+void LINT_TextFile(LintRun& out, const std::string& file, const TextFile& f) {
   if (f.bom)
     out.error(file, 1, "bom", "UTF-8 byte-order mark at the start of the file")
         .notes.push_back("the compiler reads its three bytes as part of line 1; save the file without a BOM");
   if (f.too_long)
     out.error(file, f.too_long, "long-line",
-              "line longer than " + std::to_string(LINE_MAX) + " characters; the compiler stops reading " + file +
+              "line longer than " + std::to_string(LINE_DLUGOSC) + " characters; the compiler stops reading " + file +
                   " here");
   if (f.cut)
     out.warning(file, f.cut, "long-file",
@@ -119,7 +113,7 @@ void LINT_TextFile(Findings& out, const std::string& file, const TextFile& f) {
                     std::to_string(LINT_MAX_LINES) + " lines of a file; " + file + " is not checked from here on");
 }
 
-std::optional<std::string> LINT_KeyLine(Findings& out, const std::string& file, int line, const std::string& raw,
+std::optional<std::string> LINT_KeyLine(LintRun& out, const std::string& file, int line, const std::string& raw,
                                         const std::vector<std::string>& keys, std::size_t index,
                                         const std::function<std::string(std::size_t)>& position) {
   const std::string text = line == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? raw.substr(3) : raw;
@@ -176,7 +170,7 @@ std::string LINT_ControllersNote(bool panel) {
                 : "the project's controllers are 0.." + std::to_string(n - 1) + "; " + own;
 }
 
-bool LINT_Area(Findings& out, const std::string& file, int line, const std::string& label, int c, long a, Need need,
+bool LINT_Area(LintRun& out, const std::string& file, int line, const std::string& label, int c, long a, Need need,
                const std::string& who) {
   if (c < 0 || c >= STER_TAB) return true;
   const MySterownikRec& s = MySterownikTab[c];
@@ -214,12 +208,4 @@ std::optional<long> LINT_Address(const Place& at, const std::string& text, int c
   }
   if (a && controller >= 0) LINT_Area(at.out, at.file, at.line, at.label(), controller, *a, need, who);
   return a;
-}
-
-void LINT_ResetProject() {
-  files.clear();
-  LINT_Used.clear();
-  LINT_Blocks.clear();
-  LINT_ResetLists();
-  LINT_ResetRegisters();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -64,8 +65,62 @@ struct TextFile {
 std::string LINT_Unread(const TextFile& f);
 std::string LINT_Unread(InBlad why, int err);
 
-// Reads `name` from the current folder once; later calls give the same.
-const TextFile& LINT_Read(const std::string& name);
+// Where an object named a list file: the compiler reports what is wrong in
+// the list at the object's line, the checker at the list's own lines.
+struct ListRef {
+  std::string file;  // the screen file
+  int line;          // the object's list line
+  std::string list;  // the list file
+};
+
+// What one run of the checker has read and learnt. The list and register
+// checks keep state of their own, which their modules define.
+struct LintListState;
+struct LintRegisterState;
+struct LintState {
+  std::map<std::string, TextFile> files;  // every file read, by name
+  std::set<std::string> used;             // files the project uses
+  // Block spans of a screen file: [header line, end line] of each block,
+  // for placing the compiler's messages.
+  std::map<std::string, std::vector<std::pair<int, int>>> blocks;
+  std::vector<ListRef> list_refs;  // every list line, in reading order
+  std::shared_ptr<LintListState> lists;
+  std::shared_ptr<LintRegisterState> registers;
+};
+
+// One run of the checker: its findings and its state. Every check takes the
+// run; nothing of a run outlives it, so one process checks any number of
+// projects one after the other.
+class LintRun : public Findings {
+ public:
+  LintRun() : LintRun(std::make_shared<LintState>()) {}
+  // A run with no findings of its own over the same state: for findings a
+  // check looks at before it gives them.
+  LintRun scratch() const { return LintRun(state_); }
+
+ private:
+  explicit LintRun(std::shared_ptr<LintState> s)
+      : state_(std::move(s)),
+        files(state_->files),
+        used(state_->used),
+        blocks(state_->blocks),
+        list_refs(state_->list_refs),
+        lists(state_->lists),
+        registers(state_->registers) {}
+  std::shared_ptr<LintState> state_;
+
+ public:
+  std::map<std::string, TextFile>& files;
+  std::set<std::string>& used;
+  std::map<std::string, std::vector<std::pair<int, int>>>& blocks;
+  std::vector<ListRef>& list_refs;
+  std::shared_ptr<LintListState>& lists;
+  std::shared_ptr<LintRegisterState>& registers;
+};
+
+// Reads `name` from the current folder once in a run; later calls give the
+// same.
+const TextFile& LINT_Read(LintRun& run, const std::string& name);
 
 // The register list rejestry.txt and its look-ups with the compiler's rules.
 struct Lookup {
@@ -75,12 +130,10 @@ struct Lookup {
 // Looks a register name up as the compiler does (the first line that holds
 // the name anywhere) and reports at `file`:`line` every way the result may
 // differ from what the user meant.
-Lookup LINT_Register(Findings& out, const std::string& file, int line, const std::string& label,
+Lookup LINT_Register(LintRun& out, const std::string& file, int line, const std::string& label,
                      const std::string& name);
 // Checks the lines of rejestry.txt itself.
-void LINT_CheckRegisterList(Findings& out);
-// Forgets the register list's index, for a second run in one process.
-void LINT_ResetRegisters();
+void LINT_CheckRegisterList(LintRun& out);
 
 // What an address line must name in its controller: the address parser
 // takes a register or a flag; some lines then take only one of them.
@@ -88,7 +141,7 @@ enum class Need { Either, Register, Flag };
 // An address in controller `controller` against the areas the compiler
 // computed for it; `who` names what needs a register or a flag ("PROGRAM").
 // Gives true when the address fits.
-bool LINT_Area(Findings& out, const std::string& file, int line, const std::string& label, int controller,
+bool LINT_Area(LintRun& out, const std::string& file, int line, const std::string& label, int controller,
                long address, Need need = Need::Either, const std::string& who = "");
 // An address text as the address parsers read it: digits only (none too)
 // are a number, anything else a name from rejestry.txt; then LINT_Area when
@@ -104,55 +157,36 @@ enum class ListKind { Bitmap, Text, Icon, Alert, Dynamic };
 // read as a list of `kind` with at most `most` entries, its pictures at
 // w x h (0 when not known). Gives the number of entries the compiler's
 // table gets, or nothing when it stores no table.
-std::optional<int> LINT_CheckList(Findings& out, const std::string& file, int line, const std::string& label,
+std::optional<int> LINT_CheckList(LintRun& out, const std::string& file, int line, const std::string& label,
                                   const std::string& name, ListKind kind, int most, int w, int h);
-// Where an object named a list file: the compiler reports what is wrong in
-// the list at the object's line, the checker at the list's own lines.
-struct ListRef {
-  std::string file;  // the screen file
-  int line;          // the object's list line
-  std::string list;  // the list file
-};
-extern std::vector<ListRef> LINT_ListRefs;
-// Forgets the list files read, for a second run in one process.
-void LINT_ResetLists();
 
 // The parameter rows of the type table whose value the checker cannot
 // check, as "TYPE KEY": empty when every row is understood.
 std::vector<std::string> LINT_RowsWithoutCheck();
 
-// Files the project uses, filled by every check that follows a reference.
-extern std::set<std::string> LINT_Used;
 // Checks projekt.txt and the controller files.
-void LINT_CheckProject(Findings& out);
+void LINT_CheckProject(LintRun& out);
 // Checks the screen files.
-void LINT_CheckScreens(Findings& out);
+void LINT_CheckScreens(LintRun& out);
 // Checks the picture `base`.bmp named at file:line by an object of w x h
 // (0 when not known); `label` ("BMP:") begins the messages, or nothing.
-void LINT_CheckPicture(Findings& out, const std::string& file, int line, const std::string& label,
+void LINT_CheckPicture(LintRun& out, const std::string& file, int line, const std::string& label,
                        const std::string& base, int w, int h);
 // Files of the folder that nothing uses.
-void LINT_CheckUnused(Findings& out);
+void LINT_CheckUnused(LintRun& out);
 // Text files the compiler read that the checks above did not (list files):
 // their byte-order mark, long lines and character set.
-void LINT_CheckOtherText(Findings& out, const std::set<std::string>& opened);
-
-// Block spans of a screen file: [header line, end line] of each block, for
-// placing the compiler's messages.
-extern std::map<std::string, std::vector<std::pair<int, int>>> LINT_Blocks;
-
-// Resets the module state, for a second run in one process.
-void LINT_ResetProject();
+void LINT_CheckOtherText(LintRun& out, const std::set<std::string>& opened);
 
 // One positional line: `keys` are the keys of the file's or the block's
 // lines in order and `index` is this line's. Reports a key that is not
 // exactly the expected one and gives the value the compiler reads, or
 // nothing when the compiler finds no key. `position(j)` names position j
 // ("line 3 of projekt.txt", "parameter 3 of TXT").
-std::optional<std::string> LINT_KeyLine(Findings& out, const std::string& file, int line, const std::string& text,
+std::optional<std::string> LINT_KeyLine(LintRun& out, const std::string& file, int line, const std::string& text,
                                         const std::vector<std::string>& keys, std::size_t index,
                                         const std::function<std::string(std::size_t)>& position);
 // The common check of every text line the compiler reads: its character set.
-void LINT_TextLine(Findings& out, const std::string& file, int line, const std::string& text);
+void LINT_TextLine(LintRun& out, const std::string& file, int line, const std::string& text);
 // The byte-order mark and an over-long line of a file.
-void LINT_TextFile(Findings& out, const std::string& file, const TextFile& f);
+void LINT_TextFile(LintRun& out, const std::string& file, const TextFile& f);

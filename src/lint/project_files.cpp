@@ -52,10 +52,10 @@ void count(const Place& at, const std::string& value, int max) {
         .notes.push_back("the compiler uses " + std::to_string(max));
 }
 
-void check_projekt(Findings& out) {
+void check_projekt(LintRun& out) {
   const std::string file = PROJEKT_FILE;
-  LINT_Used.insert(file);
-  const TextFile& f = LINT_Read(file);
+  out.used.insert(file);
+  const TextFile& f = LINT_Read(out, file);
   if (!f.exists) {
     out.error(file, 0, "file", "the project file " + file + " " + LINT_Unread(f));
     return;
@@ -113,12 +113,10 @@ struct Sterownik {
   std::uint16_t dadr = 0, dsize = 0, fadr = 0, fsize = 0;
   bool lan = false;
 };
-Sterownik previous;
-
-void check_sterownik(Findings& out, int n) {
+void check_sterownik(LintRun& out, int n, Sterownik& previous) {
   const std::string file = BLOK_PlikSterownika(n);
-  LINT_Used.insert(file);
-  const TextFile& f = LINT_Read(file);
+  out.used.insert(file);
+  const TextFile& f = LINT_Read(out, file);
   if (!f.exists) {
     out.error(file, 0, "file",
               "the controller file " + file + " " + LINT_Unread(f) + " (" + PROJEKT_FILE + " has STER=" +
@@ -217,7 +215,7 @@ void check_sterownik(Findings& out, int n) {
       if (parts.size() > 4) out.error(file, nr, "ip", "IP: the text after the fourth number is ignored");
       static const char* const kPart[] = {"first", "second", "third", "fourth"};
       for (int p = 0; p < 4; ++p) {
-        Findings scratch;
+        LintRun scratch = out.scratch();
         const Place one{scratch, file, nr, "IP", std::string(kPart[p]) + " number"};
         LINT_Int(one, parts[p], 0, 255);
         for (Finding g : scratch.all()) {
@@ -241,8 +239,8 @@ void check_sterownik(Findings& out, int n) {
 
 }  // namespace
 
-void LINT_CheckProject(Findings& out) {
-  previous = Sterownik{};
+void LINT_CheckProject(LintRun& out) {
+  Sterownik previous;
   check_projekt(out);
-  for (int i = 0; i < MyProjekt.sterowniki && i < PROJEKT_MAX_STEROWNIKOW; ++i) check_sterownik(out, i);
+  for (int i = 0; i < MyProjekt.sterowniki && i < PROJEKT_MAX_STEROWNIKOW; ++i) check_sterownik(out, i, previous);
 }

@@ -1,9 +1,6 @@
 // rejestry.txt: look-ups with the compiler's rule (the first line that holds
 // the name anywhere decides) and the checks of the list's own lines, in time
 // linear in the list however many names it holds.
-// The line reader first: a C header below defines LINE_MAX as a macro.
-#include "base/linereader.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -11,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/linereader.h"
 #include "binding/adresmdb.h"
 #include "lint/project.h"
 #include "lint/values.h"
@@ -223,10 +221,27 @@ class Index {
   std::unordered_map<std::string, std::uint32_t> other_;
 };
 
-const TextFile* indexed = nullptr;
-std::unique_ptr<Index> index_of_list;
+}  // namespace
 
-Index& index(const TextFile& list) {
+// What the register checks keep in a run: the index of rejestry.txt and
+// the hints found for names in no line.
+struct LintRegisterState {
+  const TextFile* indexed = nullptr;
+  std::unique_ptr<Index> index_of_list;
+  std::unordered_map<std::string, std::string> hints;
+};
+
+namespace {
+
+LintRegisterState& state(LintRun& run) {
+  if (!run.registers) run.registers = std::make_shared<LintRegisterState>();
+  return *run.registers;
+}
+
+Index& index(LintRun& run, const TextFile& list) {
+  LintRegisterState& s = state(run);
+  auto& indexed = s.indexed;
+  auto& index_of_list = s.index_of_list;
   if (indexed != &list || !index_of_list) {
     index_of_list = std::make_unique<Index>(list.lines);
     indexed = &list;
@@ -237,7 +252,6 @@ Index& index(const TextFile& list) {
 // A name that is in no line: the same "did you mean" as for any word
 // (LINT_DidYouMean), found without comparing it with every name in full:
 // only a name of about its length can be near enough.
-std::unordered_map<std::string, std::string> hints;
 
 unsigned char fold(char c) { return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -270,7 +284,8 @@ int distance(const std::string& a, std::string_view b, int cap) {
   return std::min(row[b.size()], cap + 1);
 }
 
-const std::string& hint(const Lines& lines, const std::string& name) {
+const std::string& hint(LintRun& run, const Lines& lines, const std::string& name) {
+  auto& hints = state(run).hints;
   const auto known = hints.find(name);
   if (known != hints.end()) return known->second;
   std::string note;
@@ -306,21 +321,21 @@ const std::string& hint(const Lines& lines, const std::string& name) {
 
 }  // namespace
 
-Lookup LINT_Register(Findings& out, const std::string& file, int line, const std::string& label,
+Lookup LINT_Register(LintRun& out, const std::string& file, int line, const std::string& label,
                      const std::string& name) {
-  LINT_Used.insert(REJESTRY_FILE);
-  const TextFile& list = LINT_Read(REJESTRY_FILE);
+  out.used.insert(REJESTRY_FILE);
+  const TextFile& list = LINT_Read(out, REJESTRY_FILE);
   Lookup r;
   if (!list.exists) {
     out.error(file, line, "register", label + " register '" + name + "' cannot be looked up: " + REJESTRY_FILE +
                                           " " + LINT_Unread(list));
     return r;
   }
-  Index& ix = index(list);
+  Index& ix = index(out, list);
   const std::uint32_t first = ix.first_holding(name);
   if (first == kNone) {
     Finding& f = out.error(file, line, "register", label + " '" + name + "' is not in " + REJESTRY_FILE);
-    const std::string& note = hint(list.lines, name);
+    const std::string& note = hint(out, list.lines, name);
     if (!note.empty()) f.notes.push_back(note);
     return r;
   }
@@ -356,13 +371,13 @@ Lookup LINT_Register(Findings& out, const std::string& file, int line, const std
   return r;
 }
 
-void LINT_CheckRegisterList(Findings& out) {
-  if (!LINT_Used.count(REJESTRY_FILE)) return;
-  const TextFile& list = LINT_Read(REJESTRY_FILE);
+void LINT_CheckRegisterList(LintRun& out) {
+  if (!out.used.count(REJESTRY_FILE)) return;
+  const TextFile& list = LINT_Read(out, REJESTRY_FILE);
   if (!list.exists) return;
   const std::string file = REJESTRY_FILE;
   LINT_TextFile(out, file, list);
-  Index& ix = index(list);
+  Index& ix = index(out, list);
   for (std::size_t i = 0; i < list.lines.size(); ++i) {
     const std::string_view l = list.lines.view(i);
     const int nr = static_cast<int>(i) + 1;
@@ -399,10 +414,4 @@ void LINT_CheckRegisterList(Findings& out) {
                       LINT_Quote(list.lines[j]) + ") holds the name too and comes first")
           .notes.push_back("a name is looked up as any text of a line; move this line up or rename");
   }
-}
-
-void LINT_ResetRegisters() {
-  index_of_list.reset();
-  indexed = nullptr;
-  hints.clear();
 }

@@ -156,7 +156,7 @@ struct State {
 
 class Screen {
  public:
-  Screen(Findings& out, std::string file, int number) : out_(out), file_(std::move(file)), number_(number) {}
+  Screen(LintRun& out, std::string file, int number) : out_(out), file_(std::move(file)), number_(number) {}
   void check();
 
  private:
@@ -166,14 +166,14 @@ class Screen {
   void condition(int nr, const std::string& v);
   void edges(const TypObiektu& t, const std::string& name, const State& s);
 
-  Findings& out_;
+  LintRun& out_;
   std::string file_;
   int number_;
 };
 
 void Screen::check() {
-  LINT_Used.insert(file_);
-  const TextFile& f = LINT_Read(file_);
+  out_.used.insert(file_);
+  const TextFile& f = LINT_Read(out_, file_);
   if (!f.exists) {
     out_.error(file_, 0, "file",
                "the screen file " + file_ + " " + LINT_Unread(f) + " (" + PROJEKT_FILE + " has EKRANY=" +
@@ -206,7 +206,7 @@ void Screen::check() {
         out_.warning(file_, nr, "too-many", "a screen holds at most " + std::to_string(MAX_OBJ) +
                                                 " objects; the compiler skips this block");
       block(lines, i, end, end < lines.size());
-      LINT_Blocks[file_].push_back({nr, static_cast<int>(std::min(end + 1, lines.size()))});
+      out_.blocks[file_].push_back({nr, static_cast<int>(std::min(end + 1, lines.size()))});
       i = end;
       continue;
     }
@@ -679,7 +679,7 @@ std::vector<std::string> LINT_RowsWithoutCheck() {
   return rows;
 }
 
-void LINT_CheckScreens(Findings& out) {
+void LINT_CheckScreens(LintRun& out) {
   for (int i = 0; i < MyProjekt.ekrany && i < PROJEKT_MAX_EKRANOW; ++i) {
     Screen(out, BLOK_PlikEkranu(i), i).check();
   }

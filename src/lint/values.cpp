@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "lint/project.h"
 #include "source/params.h"
 
 namespace {
@@ -124,7 +125,7 @@ bool LINT_Colour(const Place& at, const std::string& value) {
     ok = false;
   }
   for (int c = 0; c < 3; ++c) {
-    Findings scratch;
+    LintRun scratch = at.out.scratch();
     Place one{scratch, at.file, at.line, at.key, kNames[c]};
     const auto v = LINT_Int(one, parts[c], 0, 255);
     // The compiler stores a component above 255 (after keeping its low 16
@@ -230,7 +231,7 @@ std::size_t utf8_length(const std::string& s, std::size_t i) {
 
 }  // namespace
 
-void LINT_Charset(Findings& out, const std::string& file, int line, const std::string& text) {
+void LINT_Charset(LintRun& out, const std::string& file, int line, const std::string& text) {
   std::size_t first = std::string::npos, first_len = 1;
   int count = 0;
   for (std::size_t i = 0; i < text.size();) {

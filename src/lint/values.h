@@ -10,9 +10,11 @@
 
 #include "lint/findings.h"
 
+class LintRun;  // lint/project.h
+
 // Where a finding goes and how its key is named in messages ("KOLOR").
 struct Place {
-  Findings& out;
+  LintRun& out;
   std::string file;
   int line;
   std::string key;  // the key without its "="
@@ -59,7 +61,7 @@ void LINT_DidYouMean(Finding& f, const std::string& word, const std::vector<std:
 std::string LINT_LeadingKey(const std::string& line);
 
 // Bytes outside the panel's character set (printable ASCII) in one line.
-void LINT_Charset(Findings& out, const std::string& file, int line, const std::string& text);
+void LINT_Charset(LintRun& out, const std::string& file, int line, const std::string& text);
 
 // A quoted value for messages, with unprintable bytes escaped.
 std::string LINT_Quote(const std::string& text);

@@ -179,15 +179,14 @@ TEST_F(LintInputTest, ReadStopsAtTheLimitsWithAFinding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    LINT_ResetProject();
+    LintRun run;
     write(c.block, c.times, c.tail);
-    const TextFile& f = LINT_Read("lista.txt");
+    const TextFile& f = LINT_Read(run, "lista.txt");
     EXPECT_TRUE(f.exists);
     EXPECT_EQ(f.lines.size(), c.lines);
     EXPECT_EQ(static_cast<std::size_t>(f.cut), c.cut);
     EXPECT_EQ(f.too_long, 0);
   }
-  LINT_ResetProject();
 }
 
 TEST_F(LintInputTest, LongRegisterListGetsAWarningWhereTheCheckerStops) {

@@ -605,13 +605,43 @@ TEST_F(LintTest, ShadowRunPlacesTheCompilersMessages) {
   EXPECT_TRUE(run.pictures.count("pasek.bmp"));
 }
 
+// One process checks one project after another, each run with its own
+// state: the findings of each are those of vxc-lint alone on it, whatever
+// was checked before (a list, a register list, a picture read by an earlier
+// run is read again).
+TEST_F(LintTest, RunsInOneProcessDoNotShareState) {
+  const std::vector<std::string> cases = {"lint_register_missing", "lint_kolor_256", "", "lint_register_missing"};
+  std::vector<std::string> alone;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const fs::path p = dir_ / ("p" + std::to_string(i));
+    vxctest::copy_fixture("lint_base", p);
+    if (!cases[i].empty()) vxctest::copy_fixture(cases[i], p);
+    alone.push_back(lint(p).err);
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i]);
+    fs::current_path(dir_ / ("p" + std::to_string(i)));
+    const Findings found = LINT_Run();
+    std::FILE* text = std::tmpfile();
+    ASSERT_NE(text, nullptr);
+    LINT_PrintText(text, found, "");
+    std::rewind(text);
+    std::string got;
+    for (int c; (c = std::fgetc(text)) != EOF;) got += static_cast<char>(c);
+    std::fclose(text);
+    EXPECT_EQ(got, alone[i]);
+  }
+  fs::current_path(dir_);
+  EXPECT_NE(alone[0], "");
+  EXPECT_EQ(alone[2], "");
+}
+
 // A message of the compiler that no finding explains is reported as it
 // stands; one that a finding of the same block explains is not repeated.
 TEST_F(LintTest, MergeReportsWhatNoFindingExplains) {
-  LINT_ResetProject();
   lay_out("", dir_);
-  LINT_Blocks["ekran0.txt"] = {{2, 12}, {13, 22}};
-  Findings f;
+  LintRun f;
+  f.blocks["ekran0.txt"] = {{2, 12}, {13, 22}};
   f.error("ekran0.txt", 5, "number", "X: 'a' is not an integer");
   ShadowRun run;
   run.messages = {{true, "ekran0.txt", 9, "explained by line 5"},
@@ -625,7 +655,6 @@ TEST_F(LintTest, MergeReportsWhatNoFindingExplains) {
   EXPECT_EQ(got, (std::vector<std::string>{"ekran0.txt:5 number X: 'a' is not an integer",
                                            "ekran0.txt:14 compiler the compiler reports: E0L13->Pasek - unexplained",
                                            "nie_ma.txt:0 compiler the compiler reports: about a file that is not there"}));
-  LINT_ResetProject();
 }
 
 }  // namespace
