@@ -1,0 +1,127 @@
+// The checker's limits, each on both sides of its edge: the compiler's own
+// constants, which the checker takes from the compiler, one table over the
+// limits. At the limit the check finds nothing; one past it, it finds it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "base/linereader.h"
+#include "image/blocknames.h"
+#include "lists/listy.h"
+#include "objects/ekran.h"
+#include "objects/scheme.h"
+#include "testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Limit {
+  const char* label;
+  const char* check;  // the check that finds the value past the limit
+  int at;             // the largest value the compiler takes
+  // Lays the project with the value n over lint_base in `dir`.
+  std::function<void(const fs::path& dir, int n)> make;
+};
+void PrintTo(const Limit& l, std::ostream* os) { *os << l.label; }
+
+void append(const fs::path& file, const std::string& text) {
+  vxctest::write_file(file, vxctest::read_file(file) + text);
+}
+
+std::string replace(std::string s, const std::string& from, const std::string& to) {
+  const std::size_t at = s.find(from);
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+// The picture block of lint_base (pasek.bmp, 200 x 2) at X, Y.
+void bar_at(const fs::path& dir, int x, int y) {
+  const fs::path f = dir / "ekran0.txt";
+  vxctest::write_file(f, replace(replace(vxctest::read_file(f), "X=0\nY=300", "X=" + std::to_string(x) + "\nY=300"),
+                                 "Y=300", "Y=" + std::to_string(y)));
+}
+
+// A list object of `type` named "l" on a new block, with the list file's
+// lines `n` times `line`.
+void list_object(const fs::path& dir, const std::string& block, const std::string& line, int n) {
+  append(dir / "ekran0.txt", block);
+  std::string list;
+  for (int i = 0; i < n; ++i) list += replace(line, "#", std::to_string(i));
+  vxctest::write_file(dir / "l.txt", list);
+}
+
+const std::string kListBmp =
+    "<Lista>\nTYP=LISTA_BMP\nX=0\nY=100\nW=200\nH=2\nROWNAJ=do lewej\nBLINK=0\nAKCJA=brak\nLISTA=l\nSTER=0\nADR=5\n</>\n";
+const std::string kListTxt =
+    "<Lista>\nTYP=LISTA_TXT\nNAZWA=T\nX=0\nY=100\nROWNAJ=do lewej\nFONT=16\nKOLOR=1,1,1\nAKCJA=brak\nLISTA=l\n"
+    "LISTA_EDIT=l\nSTER=0\nADR=5\n</>\n";
+const std::string kListAlert =
+    "<Lista>\nTYP=LISTA_ALERT\nX=0\nY=100\nROWNAJ=do lewej\nFONT=16\nKOLOR=1,1,1\nBLINK=0\nLISTA=l\n</>\n";
+
+const Limit kLimits[] = {
+    {"right_edge", "edge", EKRAN_W - 200, [](const fs::path& d, int n) { bar_at(d, n, 300); }},
+    {"bottom_edge", "edge", EKRAN_H - 2, [](const fs::path& d, int n) { bar_at(d, 0, n); }},
+    {"object_name", "name", BLOK_NAZWA_MAX,
+     [](const fs::path& d, int n) {
+       // The new block's header is line 23: "E0L23->" and the name.
+       const std::string name(static_cast<std::size_t>(n) - BLOK_Obiekt(0, 23, "").size(), 'N');
+       append(d / "ekran0.txt", "<" + name + ">\nTYP=TXT\nTXT=a\nX=10\nY=50\nROWNAJ=do lewej\nFONT=16\nKOLOR=1,1,1\nSTER=0\n</>\n");
+     }},
+    {"blocks_of_a_screen", "too-many", MAX_OBJ,
+     [](const fs::path& d, int n) {
+       std::string blocks;
+       for (int i = 2; i < n; ++i)
+         blocks += "<T" + std::to_string(i) + ">\nTYP=TXT\nTXT=a\nX=10\nY=50\nROWNAJ=do lewej\nFONT=16\nKOLOR=1,1,1\nSTER=0\n</>\n";
+       append(d / "ekran0.txt", blocks);
+     }},
+    {"line_length", "long-line", LINE_DLUGOSC,
+     [](const fs::path& d, int n) {
+       const fs::path f = d / "ekran0.txt";
+       vxctest::write_file(f, "//" + std::string(static_cast<std::size_t>(n) - 2, 'x') + "\n" + vxctest::read_file(f));
+     }},
+    {"bitmap_list_entries", "list-size", LISTA_OBRAZY_MAX,
+     [](const fs::path& d, int n) { list_object(d, kListBmp, "#;pasek\n", n); }},
+    {"text_list_entries", "list-size", LISTA_MAX - 1,
+     [](const fs::path& d, int n) { list_object(d, kListTxt, "#;t\n", n); }},
+    {"alert_list_entries", "list-size", LISTA_MAX - 1,
+     [](const fs::path& d, int n) { list_object(d, kListAlert, "0;10;1;t\n", n); }},
+    {"text_entry_length", "length", LISTA_TXT_DLUGOSC,
+     [](const fs::path& d, int n) { list_object(d, kListTxt, "0;" + std::string(static_cast<std::size_t>(n), 't') + "\n", 1); }},
+    {"alert_text_length", "length", LISTA_ALERT_DLUGOSC,
+     [](const fs::path& d, int n) {
+       list_object(d, kListAlert, "0;10;1;" + std::string(static_cast<std::size_t>(n), 't') + "\n", 1);
+     }},
+};
+
+class LintLimitTest : public vxctest::TempDirTest, public ::testing::WithParamInterface<Limit> {};
+
+// The checks the checker finds in the project made with the value n.
+std::multiset<std::string> checks_with(const fs::path& dir, const Limit& l, int n) {
+  vxctest::copy_fixture("lint_base", dir);
+  l.make(dir, n);
+  const vxctest::RunResult r = vxctest::run_program(dir, VXC_LINT_BINARY, "--format=json");
+  std::multiset<std::string> found;
+  const nlohmann::json doc = nlohmann::json::parse(r.out);
+  for (const auto& f : doc["findings"]) found.insert(f["check"].get<std::string>());
+  return found;
+}
+
+TEST_P(LintLimitTest, FindsNothingAtTheLimitAndTheValuePastIt) {
+  const Limit& l = GetParam();
+  const auto at = checks_with(dir_ / "at", l, l.at);
+  // At the limit the project is clean: the value was read and taken.
+  EXPECT_EQ(at, std::multiset<std::string>{}) << l.at;
+  const auto past = checks_with(dir_ / "past", l, l.at + 1);
+  EXPECT_GE(past.count(l.check), 1u) << l.at + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LintLimitTest, ::testing::ValuesIn(kLimits),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
