@@ -26,92 +26,6 @@
 
 namespace {
 
-// What a parameter line holds, as far as the checker can tell.
-enum class Kind {
-  Unknown,  // a handler the checker does not know: only the key is checked
-  Text, X, Y, W, H, W10, H10, Align, Font, Colour, Controller, Condition, Int16, Address,
-  PictureBmp, PictureIcon, ScreenJump,
-  Target,         // the target line of an action or key: ADR= by mode, or a condition in its place
-  Value,          // the value line of an action or key, its key and range by mode
-  Register,       // an address line that takes registers only
-  Action,         // AKCJA= brak, edit, cedit
-  EditAction,     // AKCJA= of a number field, which is edited plainly
-  Format,         // FORMAT= of a number field, fitting the MIN= and MAX= before it
-  Minimum,        // MIN= and MAX= of a number field
-  Maximum,
-  WidthToEdge,    // W= of an icon that must end on the screen, 1..480-X
-  SecondAddress,  // IF_ADR=: -1 or a register or flag, a number only
-  Blink,          // BLINK= 0 or 1
-  ListBitmap, ListText, ListIcon, ListAlert, ListDynamic,  // list lines by reader
-};
-
-struct Known {
-  const Obsluga* handler;
-  Kind kind;
-};
-const Known kHandlers[] = {
-    {&PAR_Tekst, Kind::Text},   {&PAR_X, Kind::X},           {&PAR_Y, Kind::Y},
-    {&PAR_W, Kind::W},          {&PAR_H, Kind::H},           {&PAR_W10, Kind::W10},
-    {&PAR_H10, Kind::H10},      {&PAR_Rownaj, Kind::Align},  {&PAR_Font, Kind::Font},
-    {&PAR_Kolor, Kind::Colour}, {&PAR_Ster, Kind::Controller}, {&PAR_Enable, Kind::Condition},
-    {&PAR_Liczba, Kind::Int16}, {&PAR_Adres, Kind::Address}, {&PAR_ObrazBMP, Kind::PictureBmp},
-    {&PAR_ObrazICON, Kind::PictureIcon},
-};
-
-// ORDER LINT HOOKS: rows whose handler is private to its type's module, or
-// whose common handler means more in that type; a type name or key ending
-// in "*" stands for every one it begins, a key nullptr for the row whose key
-// depends on the type code. A row that is neither here nor a common handler
-// gets its key checked, and its value by the compiler's run (see lint.cpp);
-// LINT_RowsWithoutCheck names such rows.
-struct Hook {
-  const char* type;
-  const char* key;
-  Kind kind;
-};
-const Hook kHooks[] = {
-    {"RAMKA", "NAZWA=", Kind::Text},
-    {"NAGLOWEK", "L_ICON=", Kind::ScreenJump},
-    {"NAGLOWEK", "P_ICON=", Kind::ScreenJump},
-    {"STATUS_COM", "Y=", Kind::Y},
-    {"PROGRAM*", "ADR_*", Kind::Register},
-    {"VAR16", "MIN=", Kind::Minimum},
-    {"VAR16", "MAX=", Kind::Maximum},
-    {"VAR16", "FORMAT=", Kind::Format},
-    {"VAR16", "AKCJA=", Kind::EditAction},
-    {"VAR16", "STER=", Kind::Controller},
-    {"VAR16", "ENABLE=", Kind::Condition},
-    {"ONOFF_IKONA", "W=", Kind::WidthToEdge},
-    {"ONOFF_IKONA", "IF_ADR=", Kind::SecondAddress},
-    {"AKCJA_*", nullptr, Kind::Value},
-    {"KLAWISZ_*", nullptr, Kind::Value},
-    {"AKCJA_*", "ADR=", Kind::Target},
-    {"KLAWISZ_*", "ADR=", Kind::Target},
-    {"LISTA_*", "AKCJA=", Kind::Action},
-    {"LISTA_*", "BLINK=", Kind::Blink},
-    {"LISTA_BMP", "LISTA=", Kind::ListBitmap},
-    {"LISTA_IKON", "LISTA=", Kind::ListIcon},
-    {"LISTA_TXT", "LISTA*", Kind::ListText},
-    {"LISTA_ALERT", "LISTA=", Kind::ListAlert},
-    {"BOX_ALERT", "LISTA=", Kind::ListAlert},
-    {"DYNLISTA_BMP", "LISTA=", Kind::ListDynamic},
-};
-
-bool matches(const char* pattern, const char* text) {
-  if (!pattern || !text) return pattern == text;
-  const std::size_t n = std::strlen(pattern);
-  if (n > 0 && pattern[n - 1] == '*') return std::strncmp(pattern, text, n - 1) == 0;
-  return std::strcmp(pattern, text) == 0;
-}
-
-Kind kind_of(const TypObiektu& t, const Param& p) {
-  for (const Hook& h : kHooks)
-    if (matches(h.type, t.nazwa) && matches(h.key, p.key)) return h.kind;
-  for (const Known& k : kHandlers)
-    if (k.handler == p.obsluga) return k.kind;
-  return Kind::Unknown;
-}
-
 bool is_comment(const std::string& l) { return l.size() >= 2 && l[0] == '/' && l[1] == '/'; }
 bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 // The screen reader's header form: "<", a second character neither "/" nor
@@ -161,8 +75,8 @@ class Screen {
 
  private:
   void block(const Lines& lines, std::size_t header, std::size_t end, bool closed);
-  void value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s);
-  void list(Kind kind, int nr, const Place& at, const std::string& v, State& s);
+  void value(const Param& p, Regula kind, int nr, const std::string& key, const std::string& v, State& s);
+  void list(Regula kind, int nr, const Place& at, const std::string& v, State& s);
   void condition(int nr, const std::string& v);
   void edges(const TypObiektu& t, const std::string& name, const State& s);
 
@@ -294,18 +208,18 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
       continue;
     }
     const Param& p = def.params[count];
-    const Kind kind = kind_of(*t, p);
+    const Regula kind = p.obsluga->regula;
     const std::string& key = keys[count];
     // A line where the optional condition may stand that holds none drops
     // a condition given on the target line before.
     const auto drops = [&](Finding& f) {
-      if (kind != Kind::Condition || !s.target_condition) return;
+      if (kind != Regula::Warunek || !s.target_condition) return;
       f.severity = Severity::Error;
       f.notes.push_back("it drops the condition of line " + std::to_string(s.target_condition));
     };
     if (blank(l) || is_comment(l)) {
       const std::string what = blank(l) ? "blank line" : "comment line";
-      if (kind == Kind::Condition && blank(l)) {
+      if (kind == Regula::Warunek && blank(l)) {
         drops(out_.warning(file_, nr, "blank-line",
                            what + " inside block '" + name + "' where the optional " + key + " may stand"));
       } else {
@@ -318,7 +232,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
     }
     LINT_TextLine(out_, file_, nr, l);
     if (key.empty()) continue;  // a key set by the type code that its module does not tell
-    if (kind == Kind::Condition && l.find(key) == std::string::npos) {
+    if (kind == Regula::Warunek && l.find(key) == std::string::npos) {
       // The scheme lets the next object's address line, or a single
       // character, stand where an optional condition may.
       if (l.find("ADR=") != std::string::npos || l.size() <= 1) {
@@ -326,10 +240,10 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
         continue;
       }
     }
-    if (kind == Kind::Condition && s.target_condition && l.find(key) != std::string::npos)
+    if (kind == Regula::Warunek && s.target_condition && l.find(key) != std::string::npos)
       out_.warning(file_, nr, "condition",
                    "ENABLE: this condition replaces the one on line " + std::to_string(s.target_condition));
-    if (kind == Kind::Target && l.compare(0, 7, "ENABLE=") == 0) {
+    if (kind == Regula::Cel && l.compare(0, 7, "ENABLE=") == 0) {
       // The condition in place of the target: right for a screen change,
       // which needs no target; any other mode is left without one.
       const AkcjaTryb* m = AKCJA_Tryb(t->kod);
@@ -345,7 +259,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
     const std::string lead = LINT_LeadingKey(l);
     const std::size_t before = out_.all().size();
     const auto v = LINT_KeyLine(out_, file_, nr, l, keys, count, position);
-    if (kind == Kind::Value && !lead.empty() && lead != key && out_.all().size() > before) {
+    if (kind == Regula::WartoscTrybu && !lead.empty() && lead != key && out_.all().size() > before) {
       // The value key of another mode of the same compiler.
       std::string owners;
       for (const TypObiektu& r : TYPY_OBIEKTOW)
@@ -367,50 +281,49 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
   edges(*t, name, s);
 }
 
-void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, const std::string& v, State& s) {
+void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, const std::string& v, State& s) {
   const Place at{out_, file_, nr, key_name(key)};
   const std::string tname = s.type->nazwa;
   switch (kind) {
-    case Kind::Unknown:
+    case Regula::Brak:
       break;
-    case Kind::Text:
+    case Regula::Tekst:
       if (v.size() > static_cast<std::size_t>(p.arg))
         out_.warning(file_, nr, "length",
                      at.label() + " " + std::to_string(v.size()) + " characters; the compiler keeps the first " +
                          std::to_string(p.arg));
       break;
-    case Kind::X:
-      if (auto n = LINT_Int(at, v, 0, EKRAN_W)) s.x = static_cast<long>(*n);
+    case Regula::X:
+      if (auto n = LINT_Int(at, v, p.obsluga->od, p.obsluga->do_)) s.x = static_cast<long>(*n);
       break;
-    case Kind::Y:
-      if (auto n = LINT_Int(at, v, 0, EKRAN_H)) s.y = static_cast<long>(*n);
+    case Regula::Y:
+      if (auto n = LINT_Int(at, v, p.obsluga->od, p.obsluga->do_)) s.y = static_cast<long>(*n);
       break;
-    case Kind::W:
-    case Kind::W10:
-      if (auto n = LINT_Int(at, v, kind == Kind::W ? 1 : SCHEME_MIN_WH, EKRAN_W)) s.w = static_cast<long>(*n);
+    case Regula::W:
+      if (auto n = LINT_Int(at, v, p.obsluga->od, p.obsluga->do_)) s.w = static_cast<long>(*n);
       s.w_line = nr;
       break;
-    case Kind::WidthToEdge:
-      if (auto n = LINT_Int(at, v, 1, EKRAN_W)) {
+    case Regula::SzerokoscDoKrawedzi:
+      if (auto n = LINT_Int(at, v, p.obsluga->od, p.obsluga->do_)) {
         const long x = std::max(s.x, 0L);
-        if (*n > EKRAN_W - x)
+        if (*n > p.obsluga->do_ - x)
           out_.error(file_, nr, "range",
-                     at.label() + " " + std::to_string(*n) + " is out of range 1.." + std::to_string(EKRAN_W - x) +
-                         ": the icon must end on the screen (X=" + std::to_string(x) + ")");
+                     at.label() + " " + std::to_string(*n) + " is out of range " + std::to_string(p.obsluga->od) +
+                         ".." + std::to_string(p.obsluga->do_ - x) + ": the icon must end on the screen (X=" +
+                         std::to_string(x) + ")");
         else
           s.w = static_cast<long>(*n);
       }
       s.w_line = nr;
       break;
-    case Kind::H:
-    case Kind::H10:
-      if (auto n = LINT_Int(at, v, kind == Kind::H ? 1 : SCHEME_MIN_WH, EKRAN_H)) s.h = static_cast<long>(*n);
+    case Regula::H:
+      if (auto n = LINT_Int(at, v, p.obsluga->od, p.obsluga->do_)) s.h = static_cast<long>(*n);
       s.h_line = nr;
       break;
-    case Kind::Align:
+    case Regula::Wyrownanie:
       LINT_Word(at, v, words_of(SLOWA_WYROWNANIE, 3));
       break;
-    case Kind::Font:
+    case Regula::Font:
       if (auto n = LINT_Int(at, v, -32768, 32767)) {
         std::int16_t size = static_cast<std::int16_t>(*n);
         if (!GetFontSize(&size))
@@ -418,10 +331,10 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
               .notes.push_back("the compiler uses " + std::to_string(size));
       }
       break;
-    case Kind::Colour:
+    case Regula::Kolor:
       LINT_Colour(at, v);
       break;
-    case Kind::Controller:
+    case Regula::Sterownik:
       if (auto n = LINT_Int(at, v, -32768, 32767)) {
         if (!SCHEME_SterownikOk(static_cast<std::int16_t>(*n))) {
           out_.error(file_, nr, "controller", at.label() + " controller " + std::to_string(*n) + " does not exist")
@@ -431,26 +344,26 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
         }
       }
       break;
-    case Kind::Condition:
+    case Regula::Warunek:
       condition(nr, v);
       break;
-    case Kind::Int16:
+    case Regula::Liczba:
       LINT_Int(at, v, -32768, 32767);
       break;
-    case Kind::Minimum:
-    case Kind::Maximum:
-      if (auto n = LINT_Int(at, v, -32768, 32767)) (kind == Kind::Minimum ? s.min : s.max) = *n;
-      (kind == Kind::Minimum ? s.min_line : s.max_line) = nr;
+    case Regula::Minimum:
+    case Regula::Maksimum:
+      if (auto n = LINT_Int(at, v, -32768, 32767)) (kind == Regula::Minimum ? s.min : s.max) = *n;
+      (kind == Regula::Minimum ? s.min_line : s.max_line) = nr;
       break;
-    case Kind::Action:
+    case Regula::Akcja:
       if (LINT_Word(at, v, words_of(SLOWA_AKCJA, 3)) >= 0) s.akcja = v;
       break;
-    case Kind::EditAction:
+    case Regula::AkcjaEdycji:
       if (LINT_Word(at, v, words_of(SLOWA_AKCJA, 3)) >= 0 && v == "cedit")
         out_.warning(file_, nr, "word", at.label() + " 'cedit' is not an action of " + tname + " (brak, edit)")
             .notes.push_back("a number field is edited plainly: the compiler uses edit");
       break;
-    case Kind::Format: {
+    case Regula::Format: {
       std::vector<std::string> words;
       for (const FormatVar16& f : FORMAT_VAR16_TAB) words.push_back(f.word);
       const int i = LINT_Word(at, v, words, Severity::Error, "fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1");
@@ -470,7 +383,7 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
             .notes.push_back("the compiler lowers MAX to " + std::to_string(f.largest));
       break;
     }
-    case Kind::Value: {
+    case Regula::WartoscTrybu: {
       const AkcjaTryb* m = AKCJA_Tryb(s.type->kod);
       if (m && m->cel == AkcjaCel::Flaga) {
         LINT_Int(at, v, 0, 1, Severity::Warning, "a flag is set to 0 or 1: the compiler stores 1");
@@ -482,18 +395,18 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
       }
       break;
     }
-    case Kind::Target: {
+    case Regula::Cel: {
       const AkcjaTryb* m = AKCJA_Tryb(s.type->kod);
       LINT_Address(at, v, s.ster, m && m->cel == AkcjaCel::Flaga ? Need::Flag : Need::Register, tname);
       break;
     }
-    case Kind::Register:
+    case Regula::Rejestr:
       LINT_Address(at, v, s.ster, Need::Register, tname);
       break;
-    case Kind::Address:
+    case Regula::Adres:
       LINT_Address(at, v, s.ster);
       break;
-    case Kind::SecondAddress:
+    case Regula::DrugiAdres:
       if (std::any_of(v.begin(), v.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
         out_.error(file_, nr, "number", at.label() + " " + LINT_Quote(v) + " is not a number")
             .notes.push_back(key + " takes an address as a number, or -1 for none; names from " + REJESTRY_FILE +
@@ -502,18 +415,18 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
         LINT_Area(out_, file_, nr, at.label(), s.ster, static_cast<long>(*n));
       }
       break;
-    case Kind::Blink:
+    case Regula::Mruganie:
       LINT_Int(at, v, 0, 1, Severity::Warning, "the compiler stores 0");
       break;
-    case Kind::ListBitmap:
-    case Kind::ListText:
-    case Kind::ListIcon:
-    case Kind::ListAlert:
-    case Kind::ListDynamic:
+    case Regula::ListaBMP:
+    case Regula::ListaTXT:
+    case Regula::ListaICON:
+    case Regula::ListaALERT:
+    case Regula::ListaDYN:
       list(kind, nr, at, v, s);
       break;
-    case Kind::PictureBmp:
-    case Kind::PictureIcon: {
+    case Regula::ObrazBMP:
+    case Regula::ObrazICON: {
       std::string base = v;
       if (base.size() > static_cast<std::size_t>(OBRAZ_NAZWA_MAX)) {
         out_.warning(file_, nr, "length",
@@ -524,7 +437,7 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
       LINT_CheckPicture(out_, file_, nr, at.label(), base, static_cast<int>(s.w), static_cast<int>(s.h));
       break;
     }
-    case Kind::ScreenJump:
+    case Regula::SkokEkranu:
       if (auto n = LINT_Int(at, v, -32768, 32767)) {
         if (*n != -1 && (*n < 0 || *n >= MyProjekt.ekrany))
           out_.warning(file_, nr, "screen",
@@ -539,22 +452,22 @@ void Screen::value(const Param& p, Kind kind, int nr, const std::string& key, co
 // A list line: the list file read by its reader, with the object's size for
 // the pictures and the most entries its reader takes (a text list edited by
 // the operator holds fewer).
-void Screen::list(Kind kind, int nr, const Place& at, const std::string& v, State& s) {
+void Screen::list(Regula kind, int nr, const Place& at, const std::string& v, State& s) {
   ListKind k = ListKind::Bitmap;
   int most = LISTA_OBRAZY_MAX;
   switch (kind) {
-    case Kind::ListIcon:
+    case Regula::ListaICON:
       k = ListKind::Icon;
       break;
-    case Kind::ListText:
+    case Regula::ListaTXT:
       k = ListKind::Text;
       most = (s.akcja == "edit" ? LISTA_TXT_EDIT_MAX : LISTA_MAX) - 1;
       break;
-    case Kind::ListAlert:
+    case Regula::ListaALERT:
       k = ListKind::Alert;
       most = LISTA_MAX - 1;
       break;
-    case Kind::ListDynamic:
+    case Regula::ListaDYN:
       k = ListKind::Dynamic;
       most = LISTA_DYN_MAX - 1;
       break;
@@ -563,7 +476,7 @@ void Screen::list(Kind kind, int nr, const Place& at, const std::string& v, Stat
   }
   const auto n = LINT_CheckList(out_, file_, nr, at.label(), v, k, most, static_cast<int>(std::max(s.w, 0L)),
                                 static_cast<int>(std::max(s.h, 0L)));
-  if (kind != Kind::ListText || s.list_lines >= 2) return;
+  if (kind != Regula::ListaTXT || s.list_lines >= 2) return;
   s.lists[s.list_lines] = n;
   s.list_names[s.list_lines] = v;
   if (++s.list_lines < 2 || !s.lists[0] || !s.lists[1] || *s.lists[0] == *s.lists[1]) return;
@@ -673,7 +586,7 @@ std::vector<std::string> LINT_RowsWithoutCheck() {
   for (const TypObiektu& t : TYPY_OBIEKTOW) {
     if (!t.def) continue;
     for (int j = 0; j < t.def->liczba; ++j)
-      if (kind_of(t, t.def->params[j]) == Kind::Unknown)
+      if (t.def->params[j].obsluga->regula == Regula::Brak)
         rows.push_back(std::string(t.nazwa) + " " + (t.def->params[j].key ? t.def->params[j].key : "(value line)"));
   }
   return rows;

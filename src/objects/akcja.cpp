@@ -46,7 +46,7 @@ int wartosc(Obiekt& o, char* line, const Param& p) {
   SCHEME_Zapisz(o, p, o.liczba);
   return 1;
 }
-const Obsluga kWartosc = {wartosc, 2, 2, false};
+const Obsluga kWartosc = {wartosc, 2, 2, false, Regula::WartoscTrybu};
 
 // The target line, `p.arg` being the offset of the condition group. A
 // display condition may stand there in place of the target: then no address
@@ -70,7 +70,7 @@ int cel(Obiekt& o, char* line, const Param& p) {
   COM_Set(ster, static_cast<std::uint16_t>(address));
   return 1;
 }
-const Obsluga kCel = {cel, 2, 2, false};
+const Obsluga kCel = {cel, 2, 2, false, Regula::Cel};
 
 const Param kAkcjaParams[] = {
     {"X=", &PAR_X, FIELD(MyAkcjaRec, x), 0},

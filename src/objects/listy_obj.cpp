@@ -48,13 +48,13 @@ int lista_dyn(Obiekt& o, char* line, const Param& p) {
   return GetDynListBMP(line, p.key, &o.listy[p.arg], LISTA_DYN_MAX, o.w, o.h);
 }
 
-const Obsluga kBlink = {blink, 1, 1, false};
-const Obsluga kAkcja = {akcja, 1, 1, false};
-const Obsluga kListaBMP = {lista_bmp, 2, sizeof(LCDKIT_INFO_LIST), false};
-const Obsluga kListaICON = {lista_icon, 2, sizeof(LCDKIT_INFO_LIST), false};
-const Obsluga kListaTXT = {lista_txt, 2, sizeof(LCDKIT_INFO_LIST), false};
-const Obsluga kListaALERT = {lista_alert, 2, sizeof(LCDKIT_INFO_LIST), false};
-const Obsluga kListaDYN = {lista_dyn, 2, sizeof(LCDKIT_INFO_LIST), false};
+const Obsluga kBlink = {blink, 1, 1, false, Regula::Mruganie};
+const Obsluga kAkcja = {akcja, 1, 1, false, Regula::Akcja};
+const Obsluga kListaBMP = {lista_bmp, 2, sizeof(LCDKIT_INFO_LIST), false, Regula::ListaBMP};
+const Obsluga kListaICON = {lista_icon, 2, sizeof(LCDKIT_INFO_LIST), false, Regula::ListaICON};
+const Obsluga kListaTXT = {lista_txt, 2, sizeof(LCDKIT_INFO_LIST), false, Regula::ListaTXT};
+const Obsluga kListaALERT = {lista_alert, 2, sizeof(LCDKIT_INFO_LIST), false, Regula::ListaALERT};
+const Obsluga kListaDYN = {lista_dyn, 2, sizeof(LCDKIT_INFO_LIST), false, Regula::ListaDYN};
 
 // End of the block: the list fields come from this object's headers, zeros
 // when a list line was not read or its reader emitted nothing.

@@ -50,8 +50,8 @@ const Param kIconParams[] = {
 
 }  // namespace
 
-const Obsluga PAR_ObrazBMP = {obraz_bmp, 4, 4, false};
-const Obsluga PAR_ObrazICON = {obraz_icon, 4, 4, false};
+const Obsluga PAR_ObrazBMP = {obraz_bmp, 4, 4, false, Regula::ObrazBMP};
+const Obsluga PAR_ObrazICON = {obraz_icon, 4, 4, false, Regula::ObrazICON};
 
 const ObiektDef BMP_DEF = SCHEME_Def(MyBMP, kBmpParams, 7, offsetof(MyBMPRec, warunek), true);
 const ObiektDef ICON_DEF = SCHEME_Def(MyICON, kIconParams, 8, offsetof(MyICONRec, warunek), true);

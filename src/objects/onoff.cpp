@@ -15,7 +15,7 @@ constexpr std::int16_t BRAK_IF_ADR = -1;  // IF_ADR= value of no second address
 // message names the whole screen width.
 int width(Obiekt& o, char* line, const Param& p) {
   GetVar16(line, p.key, &o.liczba);
-  if (o.liczba < 1 || o.liczba > EKRAN_W - o.x) {
+  if (o.liczba < p.obsluga->od || o.liczba > p.obsluga->do_ - o.x) {
     RAPORT_Error("%s - niepoprawna szerokosc W=1...%d\n", KOMPIL_ObiektName, EKRAN_W);
     return 0;
   }
@@ -23,7 +23,7 @@ int width(Obiekt& o, char* line, const Param& p) {
   SCHEME_Zapisz(o, p, o.liczba);
   return 1;
 }
-const Obsluga kWidth = {width, 2, 2, false};
+const Obsluga kWidth = {width, 2, 2, false, Regula::SzerokoscDoKrawedzi, 1, EKRAN_W};
 
 // The second address: -1 for none, else a register or flag of the object's
 // controller, checked as a condition address is and polled.
@@ -39,7 +39,7 @@ int second_address(Obiekt& o, char* line, const Param& p) {
   COM_Set(controller, static_cast<std::uint16_t>(o.liczba));
   return 1;
 }
-const Obsluga kSecondAddress = {second_address, 2, 2, false};
+const Obsluga kSecondAddress = {second_address, 2, 2, false, Regula::DrugiAdres};
 
 const Param kParams[] = {
     {"X=", &PAR_X, FIELD(MyOnOffICONRec, x), 0},

@@ -31,7 +31,7 @@ int icon_jump(Obiekt& o, char* line, const Param& p) {
   icon[1] = static_cast<std::uint8_t>(o.liczba);
   return 1;
 }
-const Obsluga kIconJump = {icon_jump, 2, 2, false};
+const Obsluga kIconJump = {icon_jump, 2, 2, false, Regula::SkokEkranu};
 
 // The presence flag and the screen number of an icon, as one 2-byte field.
 #define ICON_FIELD(member) static_cast<std::uint16_t>(offsetof(MyTitlebarRec, jest_##member)), 2
@@ -40,9 +40,9 @@ static_assert(offsetof(MyTitlebarRec, p_icon) == offsetof(MyTitlebarRec, jest_p_
 
 // The signal bar's Y line has a message of its own.
 int signal_y(Obiekt& o, char* line, const Param& p) {
-  return SCHEME_Zakres(o, line, p, 0, EKRAN_H, "%s  - niepoprawna wspolrzedna Y=0...%d\n");
+  return SCHEME_Zakres(o, line, p, p.obsluga->od, p.obsluga->do_, "%s  - niepoprawna wspolrzedna Y=0...%d\n");
 }
-const Obsluga kSignalY = {signal_y, 2, 2, false};
+const Obsluga kSignalY = {signal_y, 2, 2, false, Regula::Y, 0, EKRAN_H};
 
 const Param kTitlebarParams[] = {
     {"TXT=", &PAR_Tekst, FIELD(MyTitlebarRec, txt), 16},

@@ -21,7 +21,7 @@ int rejestr(Obiekt& o, char* line, const Param& p) {
   COM_Set(ster, static_cast<std::uint16_t>(address));
   return 1;
 }
-const Obsluga kRejestr = {rejestr, 2, 2, false};
+const Obsluga kRejestr = {rejestr, 2, 2, false, Regula::Rejestr};
 
 const Param kParams[] = {
     {"X=", &PAR_X, FIELD(MyProgramBarRec, x), 0},

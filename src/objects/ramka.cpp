@@ -15,7 +15,7 @@ int frame_name(Obiekt& o, char* line, const Param& p) {
   o.rekord[offsetof(MyFrameRec, jest_nazwa)] = nazwa[0] != '\0' ? 1 : 0;
   return 1;
 }
-const Obsluga kFrameName = {frame_name, 0, 0, true};
+const Obsluga kFrameName = {frame_name, 0, 0, true, Regula::Tekst};
 
 const Param kFrameParams[] = {
     {"NAZWA=", &kFrameName, FIELD(MyFrameRec, nazwa), FRAME_NAZWA_MAX},

@@ -22,31 +22,28 @@ int tekst(Obiekt& o, char* line, const Param& p) {
 }
 
 int x(Obiekt& o, char* line, const Param& p) {
-  if (!SCHEME_Zakres(o, line, p, 0, EKRAN_W, "%s - niepoprawna wspolrzedna X=0...%d\n")) return 0;
+  const Obsluga& r = *p.obsluga;
+  if (!SCHEME_Zakres(o, line, p, r.od, r.do_, "%s - niepoprawna wspolrzedna X=0...%d\n")) return 0;
   o.x = o.liczba;
   return 1;
 }
 
 int y(Obiekt& o, char* line, const Param& p) {
-  return SCHEME_Zakres(o, line, p, 0, EKRAN_H, "%s - niepoprawna wspolrzedna Y=0...%d\n");
+  return SCHEME_Zakres(o, line, p, p.obsluga->od, p.obsluga->do_, "%s - niepoprawna wspolrzedna Y=0...%d\n");
 }
 
-int szerokosc(Obiekt& o, char* line, const Param& p, unsigned low) {
-  if (!SCHEME_Zakres(o, line, p, low, EKRAN_W, "%s - niepoprawna szerokosc W=1...%d\n")) return 0;
+int w(Obiekt& o, char* line, const Param& p) {
+  if (!SCHEME_Zakres(o, line, p, p.obsluga->od, p.obsluga->do_, "%s - niepoprawna szerokosc W=1...%d\n")) return 0;
   o.w = static_cast<std::uint16_t>(o.liczba);
   return 1;
 }
 
-int wysokosc(Obiekt& o, char* line, const Param& p, unsigned low) {
-  if (!SCHEME_Zakres(o, line, p, low, EKRAN_H, "%s - niepoprawna wysokosc H=1...%d\n")) return 0;
+int h(Obiekt& o, char* line, const Param& p) {
+  if (!SCHEME_Zakres(o, line, p, p.obsluga->od, p.obsluga->do_, "%s - niepoprawna wysokosc H=1...%d\n")) return 0;
   o.h = static_cast<std::uint16_t>(o.liczba);
   return 1;
 }
 
-int w(Obiekt& o, char* line, const Param& p) { return szerokosc(o, line, p, 1); }
-int h(Obiekt& o, char* line, const Param& p) { return wysokosc(o, line, p, 1); }
-int w10(Obiekt& o, char* line, const Param& p) { return szerokosc(o, line, p, SCHEME_MIN_WH); }
-int h10(Obiekt& o, char* line, const Param& p) { return wysokosc(o, line, p, SCHEME_MIN_WH); }
 
 int rownaj(Obiekt& o, char* line, const Param& p) {
   return GetFormatWyrownania(line, p.key, static_cast<std::uint8_t*>(o.pole(p)));
@@ -74,13 +71,6 @@ int ster(Obiekt& o, char* line, const Param& p) { return SCHEME_Ster(o, line, p,
 
 int enable(Obiekt& o, char* line, const Param& p) { return SCHEME_Warunek(o, line, p, ADR_ZLA_FLAGA); }
 
-int liczba(Obiekt& o, char* line, const Param& p) {
-  std::int16_t value = SCHEME_Odczytaj(o, p);
-  GetVar16(line, p.key, &value);
-  SCHEME_Zapisz(o, p, value);
-  return 1;
-}
-
 int adres(Obiekt& o, char* line, const Param& p) {
   std::int16_t address = 0;
   if (!SCHEME_AdresMDB(o, line, p, address)) return 0;
@@ -91,20 +81,27 @@ int adres(Obiekt& o, char* line, const Param& p) {
 
 }  // namespace
 
-const Obsluga PAR_Tekst = {tekst, 0, 0, true};
-const Obsluga PAR_X = {x, 2, 2, false};
-const Obsluga PAR_Y = {y, 2, 2, false};
-const Obsluga PAR_W = {w, 2, 2, false};
-const Obsluga PAR_H = {h, 2, 2, false};
-const Obsluga PAR_W10 = {w10, 2, 2, false};
-const Obsluga PAR_H10 = {h10, 2, 2, false};
-const Obsluga PAR_Rownaj = {rownaj, 1, 1, false};
-const Obsluga PAR_Font = {font, 1, 1, false};
-const Obsluga PAR_Kolor = {kolor, sizeof(_tColor), sizeof(_tColor), false};
-const Obsluga PAR_Ster = {ster, 1, 2, false};
-const Obsluga PAR_Enable = {enable, sizeof(Warunek), sizeof(Warunek), false};
-const Obsluga PAR_Liczba = {liczba, 2, 2, false};
-const Obsluga PAR_Adres = {adres, 2, 2, false};
+int SCHEME_Liczba(Obiekt& o, char* line, const Param& p) {
+  std::int16_t value = SCHEME_Odczytaj(o, p);
+  GetVar16(line, p.key, &value);
+  SCHEME_Zapisz(o, p, value);
+  return 1;
+}
+
+const Obsluga PAR_Tekst = {tekst, 0, 0, true, Regula::Tekst};
+const Obsluga PAR_X = {x, 2, 2, false, Regula::X, 0, EKRAN_W};
+const Obsluga PAR_Y = {y, 2, 2, false, Regula::Y, 0, EKRAN_H};
+const Obsluga PAR_W = {w, 2, 2, false, Regula::W, 1, EKRAN_W};
+const Obsluga PAR_H = {h, 2, 2, false, Regula::H, 1, EKRAN_H};
+const Obsluga PAR_W10 = {w, 2, 2, false, Regula::W, SCHEME_MIN_WH, EKRAN_W};
+const Obsluga PAR_H10 = {h, 2, 2, false, Regula::H, SCHEME_MIN_WH, EKRAN_H};
+const Obsluga PAR_Rownaj = {rownaj, 1, 1, false, Regula::Wyrownanie};
+const Obsluga PAR_Font = {font, 1, 1, false, Regula::Font};
+const Obsluga PAR_Kolor = {kolor, sizeof(_tColor), sizeof(_tColor), false, Regula::Kolor};
+const Obsluga PAR_Ster = {ster, 1, 2, false, Regula::Sterownik};
+const Obsluga PAR_Enable = {enable, sizeof(Warunek), sizeof(Warunek), false, Regula::Warunek};
+const Obsluga PAR_Liczba = {SCHEME_Liczba, 2, 2, false, Regula::Liczba};
+const Obsluga PAR_Adres = {adres, 2, 2, false, Regula::Adres};
 
 int SCHEME_Czytaj(const char* name, const ObiektDef& def, std::uint8_t kod) {
   KOMPIL_NrLiniPlikuObiektu = 1;

@@ -52,13 +52,54 @@ struct Obiekt {
   void* pole(const Param& p) const;
 };
 
-// A parameter handler with the field widths it can fill. `tekst` handlers
-// fill a text of at most `arg` characters and its terminating zero.
+// What a parameter line holds, as every tool that reads project files needs
+// to know it: the project checker takes its check of a line from here, and
+// a rule with a range carries the range, which the compiler's handler tests.
+enum class Regula : std::uint8_t {
+  Brak,                 // nothing beyond the key is known of the value
+  Tekst,                // a text of at most Param::arg characters
+  X,                    // a coordinate, od..do_
+  Y,
+  W,                    // a size, od..do_
+  H,
+  Wyrownanie,           // ROWNAJ= words
+  Font,                 // a font size, rounded down to one the panel has
+  Kolor,                // red,green,blue
+  Sterownik,            // a controller of the project or 8
+  Warunek,              // the display condition
+  Liczba,               // any 16-bit number
+  Adres,                // a register or flag of the object's controller
+  ObrazBMP,             // a picture's base name
+  ObrazICON,
+  SkokEkranu,           // a title bar icon's screen, -1 for none
+  Cel,                  // the target line of an action or key: ADR= by mode, or a condition
+  WartoscTrybu,         // the value line of an action or key, its key and range by mode
+  Rejestr,              // an address that takes registers only
+  Akcja,                // AKCJA= brak, edit, cedit
+  AkcjaEdycji,          // AKCJA= of a number field, which is edited plainly
+  Format,               // FORMAT= of a number field, fitting the MIN= and MAX= before it
+  Minimum,              // MIN= and MAX= of a number field
+  Maksimum,
+  SzerokoscDoKrawedzi,  // W= that must end on the screen: od..(do_ - X)
+  DrugiAdres,           // IF_ADR=: -1 or a register or flag, a number only
+  Mruganie,             // BLINK= 0 or 1
+  ListaBMP,             // list lines, by their reader
+  ListaTXT,
+  ListaICON,
+  ListaALERT,
+  ListaDYN,
+};
+
+// A parameter handler with the field widths it can fill and the rule of its
+// value. `tekst` handlers fill a text of at most `arg` characters and its
+// terminating zero.
 struct Obsluga {
   int (*fn)(Obiekt& o, char* line, const Param& p);  // 0 rejects the object
   std::uint8_t min_szer;
   std::uint8_t max_szer;
   bool tekst;
+  Regula regula = Regula::Brak;
+  int od = 0, do_ = 0;  // the range of a range rule
 };
 
 struct Param {
@@ -128,6 +169,8 @@ extern const Obsluga PAR_Liczba;  // GetVar16 straight into the field
 extern const Obsluga PAR_Adres;   // GetAdresMDB with the object's controller, marked for polling
 
 // Building blocks of handlers with their own messages or rules.
+// GetVar16 straight into the field (the handler of PAR_Liczba).
+int SCHEME_Liczba(Obiekt& o, char* line, const Param& p);
 // A number line tested as unsigned 16 bits against low..high; out of range
 // it reports `message` (object name, high) and gives 0.
 int SCHEME_Zakres(Obiekt& o, char* line, const Param& p, unsigned low, unsigned high, const char* message);

@@ -25,7 +25,7 @@ int format(Obiekt& o, char* line, const Param& p) {
   std::memcpy(o.rekord + offsetof(MyVar16Rec, max), &maximum, sizeof maximum);
   return 1;
 }
-const Obsluga kFormat = {format, 1, 1, false};
+const Obsluga kFormat = {format, 1, 1, false, Regula::Format};
 
 // A numeric field is only edited plainly: "cedit" becomes "edit".
 int akcja(Obiekt& o, char* line, const Param& p) {
@@ -38,25 +38,29 @@ int akcja(Obiekt& o, char* line, const Param& p) {
   }
   return 1;
 }
-const Obsluga kAkcja = {akcja, 1, 1, false};
+const Obsluga kAkcja = {akcja, 1, 1, false, Regula::AkcjaEdycji};
 
 int ster(Obiekt& o, char* line, const Param& p) {
   return SCHEME_Ster(o, line, p, "%s  - niepoprawne numer sterownika %d ?   0 < STER < %d\n");
 }
-const Obsluga kSter = {ster, 1, 2, false};
+const Obsluga kSter = {ster, 1, 2, false, Regula::Sterownik};
 
 int enable(Obiekt& o, char* line, const Param& p) {
   return SCHEME_Warunek(o, line, p, "%s  - niepoprawny adres flagi %d ?   %d < ADR < %d\n");
 }
-const Obsluga kEnable = {enable, sizeof(Warunek), sizeof(Warunek), false};
+const Obsluga kEnable = {enable, sizeof(Warunek), sizeof(Warunek), false, Regula::Warunek};
+
+// MIN= and MAX=: numbers that the FORMAT= line after them fits.
+const Obsluga kMin = {SCHEME_Liczba, 2, 2, false, Regula::Minimum};
+const Obsluga kMax = {SCHEME_Liczba, 2, 2, false, Regula::Maksimum};
 
 const Param kParams[] = {
     {"NAZWA=", &PAR_Tekst, FIELD(MyVar16Rec, nazwa), VAR16_NAZWA_MAX},
     {"X=", &PAR_X, FIELD(MyVar16Rec, x), 0},
     {"Y=", &PAR_Y, FIELD(MyVar16Rec, y), 0},
     {"ROWNAJ=", &PAR_Rownaj, FIELD(MyVar16Rec, rownaj), 0},
-    {"MIN=", &PAR_Liczba, FIELD(MyVar16Rec, min), 0},
-    {"MAX=", &PAR_Liczba, FIELD(MyVar16Rec, max), 0},
+    {"MIN=", &kMin, FIELD(MyVar16Rec, min), 0},
+    {"MAX=", &kMax, FIELD(MyVar16Rec, max), 0},
     {"FORMAT=", &kFormat, FIELD(MyVar16Rec, format), 0},
     {"FONT=", &PAR_Font, FIELD(MyVar16Rec, font), 0},
     {"KOLOR=", &PAR_Kolor, FIELD(MyVar16Rec, kolor), 0},

@@ -40,7 +40,7 @@ bool stores_pictures(const TypObiektu& t) {
   if (!t.def) return false;
   for (int i = 0; i < t.def->liczba; ++i) {
     const Param& p = t.def->params[i];
-    if (p.obsluga == &PAR_ObrazBMP || p.obsluga == &PAR_ObrazICON) return true;
+    if (p.obsluga->regula == Regula::ObrazBMP || p.obsluga->regula == Regula::ObrazICON) return true;
     const ListKind* list = p.key ? FindListKind(t.nazwa, p.key) : nullptr;
     if (list && has_pictures(*list->layout)) return true;
   }

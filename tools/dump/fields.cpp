@@ -443,10 +443,10 @@ std::vector<Field> ObjectFields(const TypObiektu& type, const std::uint8_t* rec,
       fields.push_back(ConditionField(key, rec, p.offset));
     } else if (p.obsluga->tekst) {
       fields.push_back(TextField(key, rec, p.offset, p.size));
-    } else if (p.obsluga == &PAR_Kolor || p.size == sizeof(_tColor)) {
+    } else if (p.obsluga->regula == Regula::Kolor || p.size == sizeof(_tColor)) {
       fields.push_back(ColourField(key, rec, p.offset));
-    } else if (p.obsluga == &PAR_ObrazBMP || p.obsluga == &PAR_ObrazICON) {
-      const BlockKind kind = p.obsluga == &PAR_ObrazBMP ? BlockKind::Bitmap : BlockKind::Icon;
+    } else if (p.obsluga->regula == Regula::ObrazBMP || p.obsluga->regula == Regula::ObrazICON) {
+      const BlockKind kind = p.obsluga->regula == Regula::ObrazBMP ? BlockKind::Bitmap : BlockKind::Icon;
       Field f = picture_field(key, rec, p.offset, kind);
       if (f.ref) {
         Reference r;
@@ -457,9 +457,9 @@ std::vector<Field> ObjectFields(const TypObiektu& type, const std::uint8_t* rec,
         refs.push_back(r);
       }
       fields.push_back(f);
-    } else if (p.obsluga == &PAR_Rownaj) {
+    } else if (p.obsluga->regula == Regula::Wyrownanie) {
       fields.push_back(WordField(key, rec, p.offset, p.size, OPT_Slowo(Slownik::Wyrownanie, rec[p.offset])));
-    } else if ((p.obsluga == &PAR_Adres || names_address(key)) && p.size <= 2) {
+    } else if ((p.obsluga->regula == Regula::Adres || names_address(key)) && p.size <= 2) {
       fields.push_back(RegisterField(key, rec, p.offset, p.size));
     } else if (p.size == 4) {
       fields.push_back(AddressField(key, rec, p.offset));

@@ -985,10 +985,10 @@ ObjectText Writer::object_block(const Screen& s, const Object& o) {
     } else if (p.obsluga->tekst) {
       const auto t = text_of(f, p.size, static_cast<std::size_t>(p.arg));
       if (t) r.line = key + *t;
-    } else if (p.obsluga == &PAR_Kolor) {
+    } else if (p.obsluga->regula == Regula::Kolor) {
       r.line = key + colour(f);
-    } else if (p.obsluga == &PAR_ObrazBMP || p.obsluga == &PAR_ObrazICON) {
-      const auto& names = p.obsluga == &PAR_ObrazBMP ? bitmaps : icons;
+    } else if (p.obsluga->regula == Regula::ObrazBMP || p.obsluga->regula == Regula::ObrazICON) {
+      const auto& names = p.obsluga->regula == Regula::ObrazBMP ? bitmaps : icons;
       // A picture stored after the record was named by a later object: this
       // one only carries its address over.
       r.effect = Le32(f) > o.address;
@@ -1003,9 +1003,9 @@ ObjectText Writer::object_block(const Screen& s, const Object& o) {
       if (!empty) r.marks = entry_marks(s.index, at, *list->layout);
       // Without its line the object's header stays empty.
       r.omitted = std::all_of(cur + list->at, cur + list->at + list->size, [](std::uint8_t b) { return b == 0; });
-    } else if (p.obsluga == &PAR_Rownaj) {
+    } else if (p.obsluga->regula == Regula::Wyrownanie) {
       if (const char* w = OPT_Slowo(Slownik::Wyrownanie, f[0])) r.line = key + w;
-    } else if (p.obsluga == &PAR_Font) {
+    } else if (p.obsluga->regula == Regula::Font) {
       std::int16_t size = f[0];
       if (GetFontSize(&size)) r.line = fmt("%s%u", key.c_str(), f[0]);
     } else if (&def == &VAR16_DEF && key == "FORMAT=") {
