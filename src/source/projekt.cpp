@@ -10,35 +10,27 @@
 
 MyProjektRec MyProjekt;
 
-const char* const PROJEKT_KLUCZE[PROJEKT_LINIE] = {
-    "ID=",        "NAZWA=",    "WERSJA=", "PASS1=", "PASS2=",    "PASS3=",
-    "KOLOR_TLO=", "KOLOR_SYS=", "EKRANY=", "STER=",  "COM_DATA=", "COM_V=",
+#define PROJEKT_POLE(member) static_cast<std::uint16_t>(offsetof(MyProjektRec, member)), \
+                             static_cast<std::uint8_t>(sizeof(MyProjektRec::member))
+constexpr const char* kPass = "%s - niepoprawna wartosc parametru - PASS=0...9999\n";
+
+const LiniaOpisu PROJEKT_OPIS[PROJEKT_LINIE] = {
+    {"ID=", RegulaOpisu::Liczba, PROJEKT_POLE(id), -32768, 32767},
+    {"NAZWA=", RegulaOpisu::Tekst, PROJEKT_POLE(nazwa), 0, 16},
+    {"WERSJA=", RegulaOpisu::Tekst, PROJEKT_POLE(wersja), 0, 16},
+    {"PASS1=", RegulaOpisu::Haslo, PROJEKT_POLE(pass1), 0, PROJEKT_MAX_PASS, nullptr, 0, nullptr, nullptr, kPass},
+    {"PASS2=", RegulaOpisu::Haslo, PROJEKT_POLE(pass2), 0, PROJEKT_MAX_PASS, nullptr, 0, nullptr, nullptr, kPass},
+    {"PASS3=", RegulaOpisu::Haslo, PROJEKT_POLE(pass3), 0, PROJEKT_MAX_PASS, nullptr, 0, nullptr, nullptr, kPass},
+    {"KOLOR_TLO=", RegulaOpisu::Kolor, PROJEKT_POLE(kolor_tlo)},
+    {"KOLOR_SYS=", RegulaOpisu::Kolor, PROJEKT_POLE(kolor_sys)},
+    {"EKRANY=", RegulaOpisu::Licznik, PROJEKT_POLE(ekrany), 0, PROJEKT_MAX_EKRANOW, nullptr, 0, nullptr, nullptr,
+     "%s - przekroczona liczba ekranow - EKRANY<%d\n"},
+    {"STER=", RegulaOpisu::Licznik, PROJEKT_POLE(sterowniki), 0, PROJEKT_MAX_STEROWNIKOW, nullptr, 0, nullptr, nullptr,
+     "%s - przekroczona liczba sterownikow - STER<%d\n"},
+    {"COM_DATA=", RegulaOpisu::Slowo, PROJEKT_POLE(com_data), 0, 0, SLOWA_MODBUS, 3, nullptr, GetFormatDanychModbus},
+    {"COM_V=", RegulaOpisu::Predkosc, PROJEKT_POLE(com_v), 0, 65535, nullptr, 0, nullptr, nullptr,
+     "%s - nieprawidlowa predkosc COM COM_V=1200, 2400, 4800, 9600, 19200, 38400 \n"},
 };
-
-namespace {
-
-constexpr std::uint16_t kSpeedDefault = 3;  // 9600
-
-std::uint16_t password(std::int16_t value) {
-  if (static_cast<std::uint16_t>(value) <= PROJEKT_MAX_PASS) return static_cast<std::uint16_t>(value);
-  ++KOMPIL_Warning;
-  RAPORT_WarningProjekt("%s - niepoprawna wartosc parametru - PASS=0...9999\n", KOMPIL_ObiektName);
-  return 0;
-}
-
-// A count with its upper limit; the record keeps the low 8 bits, and a
-// negative count is stored as 0 so the tables stay within their limits.
-std::uint16_t count(std::int16_t value, int limit, const char* message) {
-  if (value > limit) {
-    value = static_cast<std::int16_t>(limit);
-    ++KOMPIL_Warning;
-    RAPORT_WarningProjekt(message, KOMPIL_ObiektName, limit);
-  }
-  if (value < 0) value = 0;
-  return static_cast<std::uint16_t>(value & 0xFF);
-}
-
-}  // namespace
 
 std::uint16_t PROJEKT_Predkosc(std::uint16_t code) {
   return code < std::size(PROJEKT_PREDKOSCI) ? PROJEKT_PREDKOSCI[code] : 0;
@@ -68,78 +60,10 @@ int ReadProjektFile(const char* name) {
   while (file.read(line)) {
     KOMPIL_ErrorLine = KOMPIL_NrLiniPliku;
     KOMPIL_SetObiektName(name);
-    const char* key = KOMPIL_NrLiniPliku < PROJEKT_LINIE ? PROJEKT_KLUCZE[KOMPIL_NrLiniPliku] : nullptr;
-    switch (KOMPIL_NrLiniPliku) {
-      case 0:  // ID=
-        GetVar16(line, key, &number);
-        MyProjekt.id = number;
-        break;
-      case 1:  // NAZWA=
-        GetString(line, key, MyProjekt.nazwa, 16);
-        break;
-      case 2:  // WERSJA=
-        GetString(line, key, MyProjekt.wersja, 16);
-        break;
-      case 3:  // PASS1=
-        GetVar16(line, key, &number);
-        MyProjekt.pass1 = password(number);
-        break;
-      case 4:  // PASS2=
-        GetVar16(line, key, &number);
-        MyProjekt.pass2 = password(number);
-        break;
-      case 5:  // PASS3=
-        GetVar16(line, key, &number);
-        MyProjekt.pass3 = password(number);
-        break;
-      case 6: {  // KOLOR_TLO=
-        _tColor c = MyProjekt.kolor_tlo;
-        GetColor(line, key, &c);
-        MyProjekt.kolor_tlo = c;
-        break;
-      }
-      case 7: {  // KOLOR_SYS=
-        _tColor c = MyProjekt.kolor_sys;
-        GetColor(line, key, &c);
-        MyProjekt.kolor_sys = c;
-        break;
-      }
-      case 8:  // EKRANY=
-        GetVar16(line, key, &number);
-        MyProjekt.ekrany = count(number, PROJEKT_MAX_EKRANOW, "%s - przekroczona liczba ekranow - EKRANY<%d\n");
-        break;
-      case 9:  // STER=
-        GetVar16(line, key, &number);
-        MyProjekt.sterowniki =
-            count(number, PROJEKT_MAX_STEROWNIKOW, "%s - przekroczona liczba sterownikow - STER<%d\n");
-        break;
-      case 10: {  // COM_DATA=
-        std::uint16_t code = MyProjekt.com_data;
-        GetFormatDanychModbus(line, key, &code);
-        MyProjekt.com_data = code;
-        break;
-      }
-      case 11: {  // COM_V=
-        GetVar16(line, key, &number);
-        std::uint16_t code = kSpeedDefault;
-        bool known = false;
-        for (std::uint16_t i = 0; i < sizeof PROJEKT_PREDKOSCI / sizeof PROJEKT_PREDKOSCI[0]; ++i)
-          if (static_cast<std::uint16_t>(number) == PROJEKT_PREDKOSCI[i]) {
-            code = i;
-            known = true;
-          }
-        MyProjekt.com_v = code;
-        if (!known && KOMPIL_DispError) {
-          RAPORT_ErrorProjekt(
-              "%s - nieprawidlowa predkosc COM COM_V=1200, 2400, 4800, 9600, 19200, 38400 \n",
-              KOMPIL_ObiektName);
-          return 0;
-        }
-        break;
-      }
-      default:
-        break;
-    }
+    if (KOMPIL_NrLiniPliku < PROJEKT_LINIE &&
+        !OPIS_Linia(PROJEKT_OPIS[KOMPIL_NrLiniPliku], line, reinterpret_cast<std::uint8_t*>(&MyProjekt), number,
+                    Opis::Projekt))
+      return 0;
     ++KOMPIL_NrLiniPliku;
   }
   if (KOMPIL_NrLiniPliku >= PROJEKT_LINIE) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "source/opis.h"
 #include "source/params.h"
 
 inline constexpr const char* PROJEKT_FILE = "projekt.txt";
@@ -15,10 +16,10 @@ inline constexpr int PROJEKT_MAX_PASS = 9999;     // operator passwords
 // Serial speeds of COM_V= in the order of their codes.
 inline constexpr std::uint16_t PROJEKT_PREDKOSCI[] = {1200, 2400, 4800, 9600, 19200, 38400};
 
-// ORDER PROJEKT: the keys of the project file, one line each in this order;
-// the reader and the project checker both take them from here.
+// ORDER PROJEKT: the lines of the project file, one each in this order; the
+// reader and the project checker both take them from here.
 inline constexpr int PROJEKT_LINIE = 12;
-extern const char* const PROJEKT_KLUCZE[PROJEKT_LINIE];
+extern const LiniaOpisu PROJEKT_OPIS[PROJEKT_LINIE];
 
 #pragma pack(push, 1)
 struct MyProjektRec {
@@ -80,7 +81,6 @@ class LineReader;
 // Opens the project file or a controller file for its reader: prints the
 // file's header in the emission pass and reports a file that cannot be
 // opened in the form of its kind. The reader's line index starts at 0.
-enum class Opis { Projekt, Sterownik };
 bool OPIS_Otworz(LineReader& file, const char* name, Opis kind);
 
 // The serial speed of a COM_V= code, 0 for a code that has none.

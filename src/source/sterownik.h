@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "source/opis.h"
+
 inline constexpr int STER_PANEL = 8;  // the panel's own register and flag area
 inline constexpr int STER_TAB = 9;    // controllers 0 to 7 and the panel
 inline constexpr std::uint16_t STER_MAX_DSIZE = 4095;  // registers of one controller
@@ -11,12 +13,12 @@ inline constexpr std::uint16_t STER_MAX_FSIZE = 1023;  // flags of one controlle
 inline constexpr std::uint16_t STER_PANEL_FADR = 7000; // the panel's first flag
 inline constexpr std::int16_t STER_MAX_TOUT = 10000;   // time-out
 
-// ORDER STER: the keys of a controller file, one line each in this order; the
+// ORDER STER: the lines of a controller file, one each in this order; the
 // reader and the project checker both take them from here. The last line,
 // the IP address, is required only for the network bus.
 inline constexpr int STER_LINIE = 10;
 inline constexpr int STER_LINIE_COM = 9;
-extern const char* const STER_KLUCZE[STER_LINIE];
+extern const LiniaOpisu STER_OPIS[STER_LINIE];
 
 #pragma pack(push, 1)
 struct MySterownikRec {
