@@ -22,12 +22,24 @@ InBlad reason(int err) {
   }
 }
 
+const std::map<std::string, std::string>* nakladka = nullptr;
+
 }  // namespace
+
+void IN_Nakladka(const std::map<std::string, std::string>* teksty) { nakladka = teksty; }
 
 std::FILE* IN_Otworz(const char* path, InBlad* why) {
   InBlad dummy;
   if (!why) why = &dummy;
   *why = InBlad::Brak;
+  if (nakladka) {
+    const auto it = nakladka->find(path);
+    if (it != nakladka->end()) {
+      std::FILE* f = ::fmemopen(const_cast<char*>(it->second.data()), it->second.size(), "rb");
+      if (!f) *why = InBlad::Inny;
+      return f;
+    }
+  }
   // O_NONBLOCK: a FIFO opens at once even with no writer, and is then
   // refused below like every other file that is not a regular one.
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

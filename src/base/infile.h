@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <string>
 
 // Why an input could not be opened.
@@ -25,6 +26,12 @@ std::FILE* IN_Otworz(const char* path, InBlad* why = nullptr);
 // be opened or read (reason in *why); *cut (when given) tells whether the
 // file held more than `max` bytes, of which only the first `max` are kept.
 bool IN_Wczytaj(const char* path, std::size_t max, std::string& out, bool* cut = nullptr, InBlad* why = nullptr);
+
+// Texts that stand for files while set: an editor's unsaved documents, by
+// the path they are opened by. IN_Otworz opens such a path as a stream over
+// its text, which must stay unchanged while it is open; nullptr (the start
+// state) turns it off.
+void IN_Nakladka(const std::map<std::string, std::string>* teksty);
 
 // A short English text for a reason: "no such file", "not readable",
 // "not a regular file", or the system's text of errno.
