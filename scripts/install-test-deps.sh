@@ -2,7 +2,8 @@
 # Installs, on a Debian machine, what building and testing vxc needs and the
 # machine lacks: a C++ compiler, CMake, make, GoogleTest, ImageMagick (the
 # picture tests make and read BMP files with it), nlohmann-json (vxc-lint)
-# and Python's jsonschema with rfc3987 (the test of the lint's SARIF log);
+# Python's jsonschema with rfc3987 (the test of the lint's SARIF log) and
+# Neovim (the test of vxc-lsp with a real client);
 # with --fuzz also clang and its libFuzzer runtime; with --demo only what the
 # three programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
 # or through sudo without a password; otherwise names the missing packages
@@ -33,6 +34,8 @@ if [ "$demo" = 0 ]; then
   # which checks URI formats with rfc3987.
   if ! /usr/bin/python3 -c 'import jsonschema' 2>/dev/null; then need+=(python3-jsonschema); fi
   if ! /usr/bin/python3 -c 'import rfc3987' 2>/dev/null; then need+=(python3-rfc3987); fi
+  # vxc-lsp is tested with Neovim's built-in LSP client.
+  command -v nvim >/dev/null 2>&1 || need+=(neovim)
 fi
 # The checker vxc-lint (and its tests) read and write JSON with nlohmann-json.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
