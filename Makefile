@@ -83,3 +83,9 @@ clean:
 .PHONY: bench
 bench:
 	bash bench/run.sh
+
+# The Visual Studio Code extension (editors/vscode): its two npm packages as
+# package-lock.json pins them, then vxc-panel.vsix. Needs Node.js and npm.
+.PHONY: vscode
+vscode:
+	cd editors/vscode && npm ci --no-audit --no-fund && npm run package
