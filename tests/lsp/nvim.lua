@@ -1,8 +1,8 @@
 -- Neovim's own LSP client on a project: started headless by
 -- tests/lsp/nvim_test.sh with VXC_LSP (the server), PROJECT (the folder)
 -- and OUT (where the results go). The client is set up as docs/editors.md
--- says; it writes the diagnostics it received, the completion at TYP= and
--- the definition of a register name, then quits.
+-- says; it writes the diagnostics it received, the completion at TYP=, the
+-- definition of a register name, the hover of X= and the blocks, then quits.
 local project = os.getenv("PROJECT")
 local out = io.open(os.getenv("OUT"), "w")
 vim.cmd("edit " .. project .. "/ekran0.txt")
@@ -29,6 +29,15 @@ res = vim.lsp.buf_request_sync(0, "textDocument/definition",
 for _, r in pairs(res or {}) do
   local loc = r.result and (r.result.uri and r.result or r.result[1])
   if loc then out:write(string.format("definition %s %d\n", vim.uri_to_fname(loc.uri):match("[^/]+$"), loc.range.start.line)) end
+end
+res = vim.lsp.buf_request_sync(0, "textDocument/hover",
+  { textDocument = { uri = uri }, position = { line = 4, character = 0 } }, 10000)
+for _, r in pairs(res or {}) do
+  if r.result then out:write("hover " .. (r.result.contents.value:gsub("\n.*", "")) .. "\n") end
+end
+res = vim.lsp.buf_request_sync(0, "textDocument/documentSymbol", { textDocument = { uri = uri } }, 10000)
+for _, r in pairs(res or {}) do
+  for _, sym in ipairs(r.result or {}) do out:write("symbol " .. sym.name .. " " .. sym.detail .. "\n") end
 end
 out:close()
 vim.lsp.stop_client(client)
