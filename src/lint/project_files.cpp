@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string key_name(const std::string& key) { return key.substr(0, key.size() - 1); }
-
-std::vector<std::string> words_of(const OpcjaSlowo* words, int n) {
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) out.push_back(words[i].word);
-  return out;
-}
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
@@ -70,7 +63,7 @@ std::string area(long start, long size) {
 // number variable and `shadow` its record.
 void check_value(LintRun& out, const std::string& file, int nr, const LiniaOpisu& l, const std::string& value,
                  std::int16_t& number, std::uint8_t* shadow) {
-  const Place at{out, file, nr, key_name(l.klucz)};
+  const Place at{out, file, nr, LINT_KeyName(l.klucz)};
   switch (l.regula) {
     case RegulaOpisu::Liczba: {
       const std::string note =
@@ -94,7 +87,7 @@ void check_value(LintRun& out, const std::string& file, int nr, const LiniaOpisu
       count(at, value, l.do_);
       break;
     case RegulaOpisu::Slowo: {
-      const int i = LINT_Word(at, value, words_of(l.slowa, l.liczba_slow));
+      const int i = LINT_Word(at, value, LINT_Words(l.slowa, l.liczba_slow));
       if (i >= 0) store(shadow, l, l.slowa[i].code);
       break;
     }

@@ -36,13 +36,6 @@ bool header_form(const std::string& l) {
 }
 bool is_header(const std::string& l) { return !is_comment(l) && header_form(l) && l.find('>') != std::string::npos; }
 
-std::vector<std::string> words_of(const OpcjaSlowo* words, int n) {
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) out.push_back(words[i].word);
-  return out;
-}
-
-std::string key_name(const std::string& key) { return key.substr(0, key.size() - 1); }
 
 std::string font_sizes() {
   std::string list;
@@ -282,7 +275,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
 }
 
 void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, const std::string& v, State& s) {
-  const Place at{out_, file_, nr, key_name(key)};
+  const Place at{out_, file_, nr, LINT_KeyName(key)};
   const std::string tname = s.type->nazwa;
   switch (kind) {
     case Regula::Brak:
@@ -321,7 +314,7 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
       s.h_line = nr;
       break;
     case Regula::Wyrownanie:
-      LINT_Word(at, v, words_of(SLOWA_WYROWNANIE, 3));
+      LINT_Word(at, v, LINT_Words(SLOWA_WYROWNANIE, 3));
       break;
     case Regula::Font:
       if (auto n = LINT_Int(at, v, -32768, 32767)) {
@@ -356,10 +349,10 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
       (kind == Regula::Minimum ? s.min_line : s.max_line) = nr;
       break;
     case Regula::Akcja:
-      if (LINT_Word(at, v, words_of(SLOWA_AKCJA, 3)) >= 0) s.akcja = v;
+      if (LINT_Word(at, v, LINT_Words(SLOWA_AKCJA, 3)) >= 0) s.akcja = v;
       break;
     case Regula::AkcjaEdycji:
-      if (LINT_Word(at, v, words_of(SLOWA_AKCJA, 3)) >= 0 && v == "cedit")
+      if (LINT_Word(at, v, LINT_Words(SLOWA_AKCJA, 3)) >= 0 && v == "cedit")
         out_.warning(file_, nr, "word", at.label() + " 'cedit' is not an action of " + tname + " (brak, edit)")
             .notes.push_back("a number field is edited plainly: the compiler uses edit");
       break;

@@ -266,3 +266,11 @@ void LINT_Charset(LintRun& out, const std::string& file, int line, const std::st
       if (text.compare(first, first_len, l.utf8) == 0) f.notes.push_back(std::string("write '") + l.ascii + "'");
   }
 }
+
+std::vector<std::string> LINT_Words(const OpcjaSlowo* words, int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(words[i].word);
+  return out;
+}
+
+std::string LINT_KeyName(const std::string& key) { return key.substr(0, key.size() - 1); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lint/findings.h"
+#include "source/options.h"
 
 class LintRun;  // lint/project.h
 
@@ -56,6 +57,11 @@ bool LINT_SameLoosely(const std::string& a, const std::string& b);
 // note when no name is near.
 void LINT_DidYouMean(Finding& f, const std::string& word, const std::vector<std::string>& names,
                      const std::string& why = "");
+
+// The words of a word table, in its order.
+std::vector<std::string> LINT_Words(const OpcjaSlowo* words, int n);
+// A key without its "=" ("KOLOR" of "KOLOR="), as messages name it.
+std::string LINT_KeyName(const std::string& key);
 
 // The key a line starts with ("POSX=" of "POSX=240"), or empty.
 std::string LINT_LeadingKey(const std::string& line);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/uri.h"
 #include "driver/driver.h"
 
 namespace {
@@ -35,29 +36,6 @@ void LINT_PrintJson(std::FILE* out, const Findings& all, const std::string& pref
   std::fprintf(out, "%s\n", text.c_str());
 }
 
-namespace {
-
-// A file name as a relative URI reference: every byte outside the
-// unreserved characters and "/" percent-encoded.
-std::string UriOf(const std::string& path) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string uri;
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~' || c == '/') {
-      uri += ch;
-    } else {
-      uri += '%';
-      uri += hex[c >> 4];
-      uri += hex[c & 15];
-    }
-  }
-  return uri;
-}
-
-}  // namespace
-
 void LINT_PrintSarif(std::FILE* out, const Findings& all, const std::string& prefix) {
   using Json = nlohmann::ordered_json;
   Json rules = Json::array();
@@ -68,7 +46,7 @@ void LINT_PrintSarif(std::FILE* out, const Findings& all, const std::string& pre
     std::string text = f.message;
     for (const std::string& n : f.notes) text += "\nnote: " + n;
     Json location;
-    location["physicalLocation"]["artifactLocation"]["uri"] = UriOf(prefix + f.file);
+    location["physicalLocation"]["artifactLocation"]["uri"] = URI_Koduj(prefix + f.file);
     if (f.line > 0) location["physicalLocation"]["region"]["startLine"] = f.line;
     Json r;
     r["ruleId"] = f.check;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/infile.h"
+#include "base/uri.h"
 #include "binding/adresmdb.h"
 #include "driver/driver.h"
 #include "image/blocknames.h"
@@ -187,36 +188,12 @@ std::string value_after(const std::string& line) {
 
 std::string PathOfUri(const std::string& uri) {
   if (!starts(uri, "file://")) return "";
-  std::string rest = uri.substr(7);
+  const std::string rest = uri.substr(7);
   if (!starts(rest, "/")) return "";  // a host part is not a local file
-  std::string path;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
-      path += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      path += rest[i];
-    }
-  }
-  return path;
+  return URI_Dekoduj(rest);
 }
 
-std::string UriOfPath(const std::string& path) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      uri += ch;
-    } else {
-      uri += '%';
-      uri += hex[c >> 4];
-      uri += hex[c & 15];
-    }
-  }
-  return uri;
-}
+std::string UriOfPath(const std::string& path) { return "file://" + URI_Koduj(path); }
 
 void Server::send(const Json& message) {
   if (!writing_) return;
