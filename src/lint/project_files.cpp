@@ -44,16 +44,6 @@ void count(const Place& at, const std::string& value, int max) {
         .notes.push_back("the compiler uses " + std::to_string(max));
 }
 
-// The controller record as the reader leaves it from file to file: never
-// cleared, so a line a file leaves out keeps the controller's before.
-void store(std::uint8_t* shadow, const LiniaOpisu& l, unsigned value) {
-  if (l.rozmiar == 1) {
-    shadow[l.pole] = static_cast<std::uint8_t>(value);
-  } else {
-    const auto v = static_cast<std::uint16_t>(value);
-    std::memcpy(shadow + l.pole, &v, sizeof v);
-  }
-}
 
 std::string area(long start, long size) {
   return size == 0 ? std::string("empty") : std::to_string(start) + ".." + std::to_string(start + size - 1);
@@ -71,7 +61,7 @@ void check_value(LintRun& out, const std::string& file, int nr, const LiniaOpisu
                                std::to_string(static_cast<std::uint8_t>(PARAM_Atoi16(value.c_str())))
                          : "";
       LINT_Int(at, value, l.od, l.do_, Severity::Error, note, &number);
-      store(shadow, l, static_cast<std::uint16_t>(number));
+      OPIS_Zapisz(shadow, l, static_cast<std::uint16_t>(number));
       break;
     }
     case RegulaOpisu::Tekst:
@@ -88,7 +78,7 @@ void check_value(LintRun& out, const std::string& file, int nr, const LiniaOpisu
       break;
     case RegulaOpisu::Slowo: {
       const int i = LINT_Word(at, value, LINT_Words(l.slowa, l.liczba_slow));
-      if (i >= 0) store(shadow, l, l.slowa[i].code);
+      if (i >= 0) OPIS_Zapisz(shadow, l, l.slowa[i].code);
       break;
     }
     case RegulaOpisu::Predkosc: {
@@ -104,11 +94,11 @@ void check_value(LintRun& out, const std::string& file, int nr, const LiniaOpisu
     }
     case RegulaOpisu::Adres:
       LINT_Int(at, value, l.od, l.do_, Severity::Error, "", &number);
-      store(shadow, l, static_cast<std::uint16_t>(number));
+      OPIS_Zapisz(shadow, l, static_cast<std::uint16_t>(number));
       break;
     case RegulaOpisu::Rozmiar: {
       LINT_Int(at, value, l.od, l.do_, Severity::Warning, "the compiler uses " + std::to_string(l.do_), &number);
-      store(shadow, l, std::min<unsigned>(static_cast<std::uint16_t>(number), static_cast<unsigned>(l.do_)));
+      OPIS_Zapisz(shadow, l, std::min<unsigned>(static_cast<std::uint16_t>(number), static_cast<unsigned>(l.do_)));
       if (l.po != PoLinii::CiecieObszarow) break;
       // The compiler cuts the lower area to end where the higher one starts,
       // and warns also when they only touch.

@@ -9,15 +9,6 @@
 
 namespace {
 
-void store(std::uint8_t* rekord, const LiniaOpisu& l, unsigned value) {
-  if (l.rozmiar == 1) {
-    rekord[l.pole] = static_cast<std::uint8_t>(value);
-  } else {
-    const auto v = static_cast<std::uint16_t>(value);
-    std::memcpy(rekord + l.pole, &v, sizeof v);
-  }
-}
-
 unsigned load(const std::uint8_t* rekord, const LiniaOpisu& l) {
   if (l.rozmiar == 1) return rekord[l.pole];
   std::uint16_t v;
@@ -41,13 +32,22 @@ void cut_overlap(MySterownikRec& s) {
 
 }  // namespace
 
+void OPIS_Zapisz(std::uint8_t* rekord, const LiniaOpisu& l, unsigned value) {
+  if (l.rozmiar == 1) {
+    rekord[l.pole] = static_cast<std::uint8_t>(value);
+  } else {
+    const auto v = static_cast<std::uint16_t>(value);
+    std::memcpy(rekord + l.pole, &v, sizeof v);
+  }
+}
+
 int OPIS_Linia(const LiniaOpisu& l, char* line, std::uint8_t* rekord, std::int16_t& number, Opis kind) {
   const char* key = l.klucz;
   switch (l.regula) {
     case RegulaOpisu::Liczba:
     case RegulaOpisu::Adres:
       GetVar16(line, key, &number);
-      store(rekord, l, static_cast<std::uint16_t>(number));
+      OPIS_Zapisz(rekord, l, static_cast<std::uint16_t>(number));
       break;
     case RegulaOpisu::Tekst:
       GetString(line, key, reinterpret_cast<char*>(rekord + l.pole), static_cast<std::int16_t>(l.do_));
@@ -60,7 +60,7 @@ int OPIS_Linia(const LiniaOpisu& l, char* line, std::uint8_t* rekord, std::int16
         RAPORT_WarningProjekt(l.komunikat, KOMPIL_ObiektName);
         value = 0;
       }
-      store(rekord, l, value);
+      OPIS_Zapisz(rekord, l, value);
       break;
     }
     case RegulaOpisu::Kolor: {
@@ -81,7 +81,7 @@ int OPIS_Linia(const LiniaOpisu& l, char* line, std::uint8_t* rekord, std::int16
         RAPORT_WarningProjekt(l.komunikat, KOMPIL_ObiektName, l.do_);
       }
       if (value < 0) value = 0;
-      store(rekord, l, static_cast<std::uint16_t>(value & 0xFF));
+      OPIS_Zapisz(rekord, l, static_cast<std::uint16_t>(value & 0xFF));
       break;
     }
     case RegulaOpisu::Slowo: {
@@ -92,7 +92,7 @@ int OPIS_Linia(const LiniaOpisu& l, char* line, std::uint8_t* rekord, std::int16
       } else {
         std::uint16_t code = static_cast<std::uint16_t>(load(rekord, l));
         l.slowo16(line, key, &code);
-        store(rekord, l, code);
+        OPIS_Zapisz(rekord, l, code);
       }
       break;
     }
@@ -105,7 +105,7 @@ int OPIS_Linia(const LiniaOpisu& l, char* line, std::uint8_t* rekord, std::int16
           code = i;
           known = true;
         }
-      store(rekord, l, code);
+      OPIS_Zapisz(rekord, l, code);
       if (!known && KOMPIL_DispError) {
         RAPORT_ErrorProjekt(l.komunikat, KOMPIL_ObiektName);
         return 0;
@@ -120,7 +120,7 @@ int OPIS_Linia(const LiniaOpisu& l, char* line, std::uint8_t* rekord, std::int16
         number = static_cast<std::int16_t>(l.do_);
         RAPORT_WarningSter(l.komunikat, KOMPIL_ObiektName, l.do_);
       }
-      store(rekord, l, static_cast<std::uint16_t>(number));
+      OPIS_Zapisz(rekord, l, static_cast<std::uint16_t>(number));
       break;
     case RegulaOpisu::Status: {
       GetVar16(line, key, &number);
@@ -131,13 +131,13 @@ int OPIS_Linia(const LiniaOpisu& l, char* line, std::uint8_t* rekord, std::int16
         RAPORT_ErrorSter(l.komunikat, KOMPIL_ObiektName, number, start, end);
         return 0;
       }
-      store(rekord, l, static_cast<std::uint16_t>(number));
+      OPIS_Zapisz(rekord, l, static_cast<std::uint16_t>(number));
       break;
     }
     case RegulaOpisu::Czas:
       GetVar16(line, key, &number);
       if (number > l.do_) number = static_cast<std::int16_t>(l.do_);
-      store(rekord, l, static_cast<std::uint16_t>(number));
+      OPIS_Zapisz(rekord, l, static_cast<std::uint16_t>(number));
       break;
     case RegulaOpisu::IP: {
       std::uint8_t ip[4];

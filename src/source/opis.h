@@ -48,6 +48,9 @@ struct LiniaOpisu {
 // Which file is read: its messages have the form of their kind.
 enum class Opis { Projekt, Sterownik };
 
+// Stores `value` into the field of row `l` in `rekord`, as wide as the field.
+void OPIS_Zapisz(std::uint8_t* rekord, const LiniaOpisu& l, unsigned value);
+
 // Reads one line `line` (index `k`) of a file of `kind` into `rekord` by
 // row `l`; `number` is the reader's number variable, which every number line
 // shares (a line without its key leaves the number before). 0 when the line
