@@ -10,7 +10,8 @@
 # It prints the medians, the ratios, vxc's peak resident memory, the same for
 # the half-size project, the block-name and register-list growth, vxc-lint
 # checking the project with the register list of 1,000,000 lines against vxc
-# compiling it, and runs the micro-benchmarks.
+# compiling it, vxc-lsp's diagnostics after a change of one screen file of
+# the full project (bench/lsp_time.py), and runs the micro-benchmarks.
 #
 # Settings: BENCH_RUNS (runs of each command, default 7), BENCH_BUILD (build
 # folder, default build-bench), BENCH_MICRO=0 to skip the micro-benchmarks,
@@ -28,6 +29,7 @@ command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
 command -v make >/dev/null || missing+=(make)
 command -v objcopy >/dev/null || missing+=(binutils)
+command -v python3 >/dev/null || missing+=(python3)
 [ -x /usr/bin/time ] || missing+=(time)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
@@ -44,12 +46,13 @@ fi
 
 # --- build -----------------------------------------------------------------
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVXC_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target vxc vxc_genproject vxc_microbench vxc-lint >/dev/null
+cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target vxc vxc_genproject vxc_microbench vxc-lint vxc-lsp >/dev/null
 # BENCH_VXC times another vxc binary (an older build, say) on the same
 # projects; the generator and the micro-benchmarks are this tree's.
 VXC=${BENCH_VXC:-$BUILD/vxc}
 GEN=$BUILD/bench/vxc_genproject
 LINT=$BUILD/vxc-lint
+LSP=$BUILD/vxc-lsp
 
 # --- projects --------------------------------------------------------------
 rm -rf "$WORK"
@@ -171,6 +174,9 @@ l=$(median lint-names1m)
 printf 'vxc-lint, 1M names:         %.3f s against vxc %.3f s = %sx (cpu %.3f s / %.3f s = %sx); peak memory %s MB; %s findings\n' \
   "$l" "$n2" "$(ratio "$l" "$n2")" "$(cpu lint-names1m)" "$(cpu vxc-names1m)" "$(ratio "$(cpu lint-names1m)" "$(cpu vxc-names1m)")" \
   "$(mb "$lint_rss")" "$(grep -c -E ': (error|warning): ' "$WORK/names1m-lint.err" || true)"
+screen=$(cd "$WORK/full" && grep -c '^</>' ekran0.txt)
+lsp=$(python3 "$ROOT/bench/lsp_time.py" "$LSP" "$WORK/full" ekran0.txt)
+printf 'vxc-lsp, full project:      %.3f s from a change of ekran0.txt (%s blocks) to its diagnostics (median of 11)\n' "$lsp" "$screen"
 echo
 echo "Targets (elapsed times, as measured above):"
 echo "  full <= 0.4x objcopy pair:       $(verdict "$(ratio "$v_full" "$(median objcopy-full)")" 0.4)"
@@ -181,6 +187,7 @@ echo "  peak memory <= 6 MB (full):      $(verdict "$(mb "${rss[full]}")" 6)"
 echo "  full - half < 0.5 MB:            $(verdict "$(awk -v a="${rss[full]}" -v b="${rss[half]}" 'BEGIN {print (a - b) / 1024}')" 0.4999)"
 echo "  1M names <= 3x 10k names:        $(verdict "$(ratio "$n2" "$n1")" 3)"
 echo "  vxc-lint 1M names <= 10x vxc:    $(verdict "$(ratio "$l" "$n2")" 10)"
+echo "  vxc-lsp diagnostics < 0.05 s:    $(verdict "$lsp" 0.0499)"
 
 if [ "${BENCH_MICRO:-1}" != 0 ]; then
   echo

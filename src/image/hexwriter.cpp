@@ -60,6 +60,14 @@ void write_page_record() {
 // last record, so CRC_Get still answers for it.
 void write_data_records(const std::uint8_t* data, unsigned long count) {
   constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+  if (!hexFile.is_open()) {
+    // Nothing is written: the records only move the address on.
+    const std::uint64_t end = PREKOMPIL_Adres + std::uint64_t{16} * count;
+    PREKOMPIL_GlobalLicz += static_cast<std::uint32_t>(16 * count);
+    PREKOMPIL_AdresExt = static_cast<std::uint16_t>(PREKOMPIL_AdresExt + (end >> 16));
+    PREKOMPIL_Adres = static_cast<std::uint32_t>(end & 0xFFFF);
+    return;
+  }
   for (unsigned long r = 0; r < count; ++r, data += 16) {
     const std::uint8_t hi = static_cast<std::uint8_t>(PREKOMPIL_Adres >> 8);
     const std::uint8_t lo = static_cast<std::uint8_t>(PREKOMPIL_Adres);
@@ -202,6 +210,8 @@ void PREKOMPIL_Konwert(const void* data, unsigned long size, const char* name) {
   }
   PREKOMPIL_ind = 0;
 }
+
+bool PREKOMPIL_Zapis() { return hexFile.is_open(); }
 
 std::uint32_t PREKOMPIL_GetAdres(const char* name) {
   if (OPT_FindObiekt(name)) return OPT_ObiektAdres;

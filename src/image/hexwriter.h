@@ -26,6 +26,9 @@ void PREKOMPIL_KonwertOpen(const char* hexName, char pass);
 // Emits `size` bytes under `name`, or only repeats the address of a name
 // emitted before in this pass.
 void PREKOMPIL_Konwert(const void* data, unsigned long size, const char* name);
+// True while the pass writes its files; false in a pass opened without a
+// file name, whose blocks need their sizes only.
+bool PREKOMPIL_Zapis();
 // Address of an emitted block, else the address the next block will get.
 std::uint32_t PREKOMPIL_GetAdres(const char* name);
 // Writes the end record and puts both files in place. A file whose writing

@@ -13,11 +13,12 @@
 
 #include "base/infile.h"
 #include "lint/project.h"
+#include "resources/picture.h"
 #include "lint/values.h"
 
 namespace {
 
-constexpr std::size_t kHeader = 54;
+constexpr std::size_t kHeader = BMP_NAGLOWEK;
 
 std::uint32_t le32(const unsigned char* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -33,15 +34,25 @@ void LINT_CheckPicture(LintRun& out, const std::string& file, int line, const st
                        const std::string& base, int w, int h) {
   const std::string name = base + ".bmp";
   out.used.insert(name);
-  // Only the header is read; the file's size tells whether it holds the
-  // rows the converter reads.
-  InBlad why = InBlad::Brak;
-  std::FILE* in = IN_Otworz(name.c_str(), &why);
-  if (!in) {
-    const int err = errno;
+  // Only the header is read, once in a run; the file's size tells whether
+  // it holds the rows the converter reads.
+  auto [at, fresh] = out.pictures.try_emplace(name);
+  PictureHead& head = at->second;
+  if (fresh) {
+    std::FILE* in = IN_Otworz(name.c_str(), &head.why);
+    head.err = errno;
+    if (in) {
+      head.opened = true;
+      head.got = std::fread(head.bytes, 1, kHeader, in);
+      struct stat st;
+      head.size = ::fstat(fileno(in), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : head.got;
+      std::fclose(in);
+    }
+  }
+  if (!head.opened) {
     Finding& f = out.error(file, line, "picture",
-                           (label.empty() ? "" : label + " ") + "picture '" + name + "' " + LINT_Unread(why, err));
-    if (why != InBlad::NieMa) return;
+                           (label.empty() ? "" : label + " ") + "picture '" + name + "' " + LINT_Unread(head.why, head.err));
+    if (head.why != InBlad::NieMa) return;
     std::vector<std::string> bmps;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
@@ -53,11 +64,9 @@ void LINT_CheckPicture(LintRun& out, const std::string& file, int line, const st
     LINT_DidYouMean(f, name, bmps, "file names are case-sensitive");
     return;
   }
-  unsigned char b[kHeader];
-  const std::size_t got = std::fread(b, 1, kHeader, in);
-  struct stat st;
-  const std::uint64_t size = ::fstat(fileno(in), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : got;
-  std::fclose(in);
+  const unsigned char* b = head.bytes;
+  const std::size_t got = head.got;
+  const std::uint64_t size = head.size;
   const std::string what = (label.empty() ? "picture" : label) + " '" + name + "'";
   if (got < kHeader) {
     out.error(file, line, "picture", what + " is too short for a BMP file").notes.push_back(fix(name));

@@ -17,6 +17,7 @@
 
 #include "lint/findings.h"
 #include "lint/values.h"
+#include "resources/picture.h"
 
 // The lines of a text file, kept in one buffer: a file of many short lines
 // (a register list of a million names) costs its bytes and four more a line.
@@ -77,6 +78,16 @@ struct ListRef {
 // checks keep state of their own, which their modules define.
 struct LintListState;
 struct LintRegisterState;
+// The head of a picture file as opened once in a run: many objects show
+// the same picture.
+struct PictureHead {
+  bool opened = false;
+  InBlad why = InBlad::Brak;  // why it could not be opened
+  int err = 0;
+  std::size_t got = 0;        // header bytes read
+  unsigned char bytes[BMP_NAGLOWEK] = {};
+  std::uint64_t size = 0;     // of the file
+};
 struct LintState {
   std::map<std::string, TextFile> files;  // every file read, by name
   std::set<std::string> used;             // files the project uses
@@ -86,6 +97,7 @@ struct LintState {
   std::vector<ListRef> list_refs;  // every list line, in reading order
   std::shared_ptr<LintListState> lists;
   std::shared_ptr<LintRegisterState> registers;
+  std::map<std::string, PictureHead> pictures;  // by file name
 };
 
 // One run of the checker: its findings and its state. Every check takes the
@@ -106,7 +118,8 @@ class LintRun : public Findings {
         blocks(state_->blocks),
         list_refs(state_->list_refs),
         lists(state_->lists),
-        registers(state_->registers) {}
+        registers(state_->registers),
+        pictures(state_->pictures) {}
   std::shared_ptr<LintState> state_;
 
  public:
@@ -116,6 +129,7 @@ class LintRun : public Findings {
   std::vector<ListRef>& list_refs;
   std::shared_ptr<LintListState>& lists;
   std::shared_ptr<LintRegisterState>& registers;
+  std::map<std::string, PictureHead>& pictures;
 };
 
 // Reads `name` from the current folder once in a run; later calls give the

@@ -13,7 +13,7 @@ void (*OBRAZ_Obserwator)(const char* file) = nullptr;
 
 namespace {
 
-constexpr std::size_t kHeader = 54;   // file header 14 + information header 40
+constexpr std::size_t kHeader = BMP_NAGLOWEK;
 constexpr std::size_t kChunk = 1 << 16;  // file bytes fetched per read
 constexpr std::size_t kNameBuf = 1040;   // a list line's name plus extension
 
@@ -195,6 +195,10 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
     // and gets only its address line again, so the rows are not converted;
     // whether the file holds them decides as before.
     whole = rows_present(f, h, rowlen);
+  } else if (!PREKOMPIL_Zapis()) {
+    // A pass that writes nothing needs the block's size, not its bytes.
+    whole = rows_present(f, h, rowlen);
+    fresh = true;
   } else {
     whole = read_rows(f, h, rowlen, [&](std::uint32_t k, const unsigned char* pixels) {
       convert_row(pixels, w, block + (h - 1 - k) * line);

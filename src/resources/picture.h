@@ -6,6 +6,9 @@
 
 inline constexpr int BMP_MAX_W = 480;  // the panel screen
 inline constexpr int BMP_MAX_H = 320;
+// The converters read the pixels right after the file header (14 bytes) and
+// the information header (40), the bottom row first.
+inline constexpr unsigned BMP_NAGLOWEK = 54;
 
 // Convert and emit the picture for an object of width x height pixels. Every
 // problem is reported through the diagnostics; the result is always 1.

@@ -339,3 +339,38 @@ TEST_F(RegistryTest, EmptiedWhenAPassOpens) {
 }
 
 }  // namespace
+
+// A pass opened without a file name writes nothing and places every block
+// where the writing pass does, across 64 KiB pages and with short last
+// records.
+TEST_F(HexWriterTest, APassThatWritesNothingPlacesBlocksAsTheWritingPassDoes) {
+  struct Place {
+    std::uint32_t adres, licz, pozycja;
+    std::uint16_t ext;
+  };
+  const std::vector<std::pair<const char*, unsigned long>> blocks = {
+      {"a", 4096}, {"b", 70001}, {"c", 3}, {"a", 4096}, {"d", 0}, {"e", 131072}, {"f", 17}};
+  auto pass = [&](const char* file) {
+    std::vector<Place> places;
+    PREKOMPIL_KonwertOpen(file, 1);
+    EXPECT_EQ(PREKOMPIL_Zapis(), file != nullptr);
+    const Bytes data(131072, 0xA5);
+    for (const auto& [name, size] : blocks) {
+      PREKOMPIL_Konwert(data.data(), size, name);
+      places.push_back({PREKOMPIL_GetAdres(name), PREKOMPIL_GlobalLicz, PREKOMPIL_Adres, PREKOMPIL_AdresExt});
+    }
+    if (file) PREKOMPIL_KonwertClose();
+    return places;
+  };
+  const std::vector<Place> written = pass("projekt.hex");
+  const std::vector<Place> counted = pass(nullptr);
+  ASSERT_EQ(written.size(), counted.size());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(blocks[i].first);
+    EXPECT_EQ(counted[i].adres, written[i].adres);
+    EXPECT_EQ(counted[i].licz, written[i].licz);
+    EXPECT_EQ(counted[i].pozycja, written[i].pozycja);
+    EXPECT_EQ(counted[i].ext, written[i].ext);
+  }
+  EXPECT_EQ(written.back().ext, 3);  // 4096 + 70016 + 16 + 131072 + 32 bytes span four pages
+}
