@@ -19,6 +19,7 @@
 #include "objects/scheme.h"
 #include "objects/typy.h"
 #include "lint/project.h"
+#include "source/bloki.h"
 #include "source/options.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
@@ -26,15 +27,7 @@
 
 namespace {
 
-bool is_comment(const std::string& l) { return l.size() >= 2 && l[0] == '/' && l[1] == '/'; }
 bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
-// The screen reader's header form: "<", a second character neither "/" nor
-// ">", a third not ">".
-bool header_form(const std::string& l) {
-  if (l.empty() || l[0] != '<' || (l.size() > 1 && (l[1] == '/' || l[1] == '>'))) return false;
-  return l.size() < 3 || l[2] != '>';
-}
-bool is_header(const std::string& l) { return !is_comment(l) && header_form(l) && l.find('>') != std::string::npos; }
 
 
 std::string font_sizes() {
@@ -90,42 +83,49 @@ void Screen::check() {
   LINT_TextFile(out_, file_, f);
   const auto& lines = f.lines;
   int blocks = 0;
+  BlokiSkaner skaner;
+  std::size_t header = 0;  // of the open block
+  const auto finish = [&](std::size_t end, bool closed) {
+    const int nr = static_cast<int>(header) + 1;
+    // The compiler reads the line after a header as the type line whatever
+    // it holds, so an empty block is an unknown type to it.
+    if (end == header + 1 && closed)
+      out_.error(file_, nr, "block-start", "block '" + skaner.nazwa() + "' is empty")
+          .notes.push_back("its first line must be TYP=; the compiler compiles no further object of this screen");
+    ++blocks;
+    if (blocks > MAX_OBJ)
+      out_.warning(file_, nr, "too-many", "a screen holds at most " + std::to_string(MAX_OBJ) +
+                                              " objects; the compiler skips this block");
+    block(lines, header, end, closed);
+    out_.blocks[file_].push_back({nr, static_cast<int>(std::min(end + 1, lines.size()))});
+  };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& l = lines[i];
     const int nr = static_cast<int>(i) + 1;
-    if (is_comment(l)) continue;
-    LINT_TextLine(out_, file_, nr, l);
-    if (!l.empty() && l[0] == '/') {
+    const unsigned r = skaner.linia(l);
+    if (r & BLOKI_KOMENTARZ) continue;
+    const bool outside = !(r & (BLOKI_W_BLOKU | BLOKI_KONIEC_BLOKU));
+    if (outside) LINT_TextLine(out_, file_, nr, l);
+    if (r & BLOKI_UKOSNIK)
       out_.error(file_, nr, "syntax", "a line starting with a single '/'")
           .notes.push_back("comment lines start with '//'");
-      continue;
-    }
-    if (is_header(l)) {
-      std::size_t end = i + 1;
-      while (end < lines.size() && lines[end].find("</>") == std::string::npos) ++end;
-      // The compiler reads the line after a header as the type line whatever
-      // it holds, so an empty block is an unknown type to it.
-      if (end == i + 1 && end < lines.size())
-        out_.error(file_, nr, "block-start", "block '" + l.substr(1, l.find('>') - 1) + "' is empty")
-            .notes.push_back("its first line must be TYP=; the compiler compiles no further object of this screen");
-      ++blocks;
-      if (blocks > MAX_OBJ)
-        out_.warning(file_, nr, "too-many", "a screen holds at most " + std::to_string(MAX_OBJ) +
-                                                " objects; the compiler skips this block");
-      block(lines, i, end, end < lines.size());
-      out_.blocks[file_].push_back({nr, static_cast<int>(std::min(end + 1, lines.size()))});
-      i = end;
-      continue;
-    }
-    if (header_form(l)) {
+    if (r & BLOKI_NAGLOWEK_W_BLOKU)
+      out_.error(file_, nr, "syntax",
+                 "block header inside block '" + skaner.nazwa() + "' (line " + std::to_string(header + 1) +
+                     "), which has no '</>' before it");
+    if (r & BLOKI_NAGLOWEK) header = i;
+    if (r & BLOKI_KONIEC_BLOKU) finish(i, true);
+    if (!outside || (r & (BLOKI_UKOSNIK | BLOKI_NAGLOWEK))) continue;
+    if (r & BLOKI_ZLY_NAGLOWEK) {
       out_.error(file_, nr, "syntax", "block header " + LINT_Quote(l) + " has no '>'");
-    } else if (l.find("</>") != std::string::npos) {
+    } else if (r & BLOKI_KONIEC_POZA) {
       out_.error(file_, nr, "syntax", "'</>' outside a block");
     } else if (!blank(l)) {
       Finding& w = out_.warning(file_, nr, "outside", "line outside a block is ignored");
       if (l[0] == '<') w.notes.push_back("a block name has at least two characters");
     }
   }
+  if (skaner.wewnatrz()) finish(lines.size(), false);
   if (blocks == 0) out_.error(file_, static_cast<int>(lines.size()), "no-blocks", "the screen has no object blocks");
 }
 
@@ -133,7 +133,8 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
   const std::string& head = lines[header];
   const int head_nr = static_cast<int>(header) + 1;
   const std::size_t gt = head.find('>');
-  const std::string name = head.substr(1, gt - 1);
+  std::string name;
+  BLOKI_Naglowek(head, &name);
   if (!blank(head.substr(gt + 1))) out_.warning(file_, head_nr, "header", "text after '>' is ignored");
   const std::string object = BLOK_Obiekt(number_, head_nr, name);
   if (object.size() > BLOK_NAZWA_MAX)
@@ -142,13 +143,9 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
                    " characters; the compiler takes at most " + std::to_string(BLOK_NAZWA_MAX))
         .notes.push_back("the name is E<screen>L<line>-> and the block name; shorten the block name");
   if (!closed) out_.error(file_, head_nr, "syntax", "block '" + name + "' has no '</>'");
-  if (closed && lines[end].find_first_not_of(" \t") != lines[end].find("</>"))
+  if (closed && lines[end].find_first_not_of(" \t") != lines[end].find(BLOKI_KONIEC))
     out_.warning(file_, static_cast<int>(end) + 1, "syntax",
                  "'</>' inside this line ends block '" + name + "'; the rest of the line is not read");
-  for (std::size_t i = header + 1; i < end; ++i)
-    if (is_header(lines[i]))
-      out_.error(file_, static_cast<int>(i) + 1, "syntax",
-                 "block header inside block '" + name + "' (line " + std::to_string(head_nr) + "), which has no '</>' before it");
 
   // The type line.
   const std::size_t typ_at = header + 1;
@@ -157,7 +154,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
   const std::string& typ_line = lines[typ_at];
   if (typ_at == end) return;  // reported as an empty block
   LINT_TextLine(out_, file_, typ_nr, typ_line);
-  if (blank(typ_line) || is_comment(typ_line)) {
+  if (blank(typ_line) || BLOKI_Komentarz(typ_line)) {
     out_.error(file_, typ_nr, "block-start",
                "the first line of block '" + name + "' must be TYP=, found " +
                    (blank(typ_line) ? std::string("a blank line") : "a comment"));
@@ -210,7 +207,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
       f.severity = Severity::Error;
       f.notes.push_back("it drops the condition of line " + std::to_string(s.target_condition));
     };
-    if (blank(l) || is_comment(l)) {
+    if (blank(l) || BLOKI_Komentarz(l)) {
       const std::string what = blank(l) ? "blank line" : "comment line";
       if (kind == Regula::Warunek && blank(l)) {
         drops(out_.warning(file_, nr, "blank-line",

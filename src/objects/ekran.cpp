@@ -9,6 +9,7 @@
 #include "image/hexwriter.h"
 #include "base/linereader.h"
 #include "objects/obiekt.h"
+#include "source/bloki.h"
 
 MyEkranRec MyEkran;
 MyEkranRec MyEkranTab[MAX_EKRANOW];
@@ -17,27 +18,6 @@ int MaxLiczbaObiektow;
 int LiczbaObiektow;
 
 namespace {
-
-bool is_comment(const char* line) { return line[0] == '/' && line[1] == '/'; }
-
-// "<" and a name of at least two characters: the second character is neither
-// "/" nor ">", the third not ">". Whether the ">" follows is tested apart.
-bool has_header_form(const char* line) {
-  if (line[0] != '<' || line[1] == '/' || line[1] == '>') return false;
-  return line[1] == '\0' || line[2] != '>';
-}
-
-// Copies the block name of a header line (the text between "<" and the first
-// ">") into `name`; false when the line holds no ">".
-bool header_name(const char* line, char* name, std::size_t size) {
-  const char* end = std::strchr(line, '>');
-  if (!end) return false;
-  std::size_t n = static_cast<std::size_t>(end - (line + 1));
-  if (n >= size) n = size - 1;
-  std::memcpy(name, line + 1, n);
-  name[n] = '\0';
-  return true;
-}
 
 // Errors of the first scan are recorded in the emission pass, under the
 // warning flag.
@@ -49,39 +29,25 @@ bool header_name(const char* line, char* name, std::size_t size) {
 // Counts the blocks of the file and reports its syntax errors.
 int count_blocks(const char* file) {
   int count = 0;
-  bool inside = false;
-  char last[LINE_BUF] = "";
+  BlokiSkaner skaner;
   char line[LINE_BUF];
   while (odczyt.read(line)) {
     const int nr = ++KOMPIL_NrLiniPlikuEkranu;
-    if (!is_comment(line)) {
-      if (line[0] == '/') SCAN_ERROR("niepoprawna skladnia (%s, linia=%d)\n", file, nr);
-      if (!inside) {
-        if (has_header_form(line)) {
-          if (header_name(line, last, sizeof last)) {
-            *std::strchr(line, '>') = '\0';
-            inside = true;
-          } else {
-            SCAN_ERROR("niepoprawna definicja naglowka parametru %s (%s, linia=%d)\n", line + 1, file, nr);
-          }
-        }
-        if (std::strstr(line, "</>")) SCAN_ERROR("wykryto niepoprawna sekwencje konca parametru (%s, linia=%d)\n", file, nr);
-      } else {
-        if (std::strstr(line, "</>")) {
-          ++count;
-          inside = false;
-        }
-        if (has_header_form(line))
-          SCAN_ERROR("wykryto niepoprawna sekwencje poczatku parametru (%s, linia=%d)\n", file, nr);
-      }
-    }
+    const unsigned r = skaner.linia(line);
+    if (r & BLOKI_UKOSNIK) SCAN_ERROR("niepoprawna skladnia (%s, linia=%d)\n", file, nr);
+    if (r & BLOKI_ZLY_NAGLOWEK)
+      SCAN_ERROR("niepoprawna definicja naglowka parametru %s (%s, linia=%d)\n", line + 1, file, nr);
+    if (r & BLOKI_KONIEC_POZA) SCAN_ERROR("wykryto niepoprawna sekwencje konca parametru (%s, linia=%d)\n", file, nr);
+    if (r & BLOKI_KONIEC_BLOKU) ++count;
+    if (r & BLOKI_NAGLOWEK_W_BLOKU)
+      SCAN_ERROR("wykryto niepoprawna sekwencje poczatku parametru (%s, linia=%d)\n", file, nr);
     if (count > MAX_OBJ) {
       ++KOMPIL_Warning;
       RAPORT_Warning("%s - przekroczona liczba obiektow MAX_OBJ=%d\n", file, MAX_OBJ);
       count = MAX_OBJ;
     }
   }
-  if (inside) RAPORT_Error("brak konca sekcji parametru %s (%s)\n", last, file);
+  if (skaner.wewnatrz()) RAPORT_Error("brak konca sekcji parametru %s (%s)\n", skaner.nazwa().c_str(), file);
   return count;
 }
 
@@ -117,10 +83,10 @@ int ReadEkranFile(const char* name) {
   PREKOMPIL_Konwert(MyObiektRekordTab[KOMPIL_IdEkranu], count * sizeof(MyObiektRekord), name);
 
   char line[LINE_BUF];
-  char block[LINE_BUF];
+  std::string block;
   while (LiczbaObiektow < MaxLiczbaObiektow && odczyt.read(line)) {
     ++KOMPIL_NrLiniPlikuEkranu;
-    if (is_comment(line) || !has_header_form(line) || !header_name(line, block, sizeof block)) continue;
+    if (!BLOKI_Naglowek(line, &block)) continue;
     const std::string object = BLOK_Obiekt(KOMPIL_NrEkranu, KOMPIL_NrLiniPlikuEkranu, block);
     if (!ReadObiektFile(object.c_str())) {
       odczyt.close();

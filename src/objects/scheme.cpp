@@ -9,6 +9,7 @@
 #include "binding/enable.h"
 #include "source/options.h"
 #include "source/params.h"
+#include "source/bloki.h"
 #include "source/pozycje.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
@@ -115,7 +116,7 @@ int SCHEME_Czytaj(const char* name, const ObiektDef& def, std::uint8_t kod) {
     return 0;
   }
   Obiekt o{name, rekord, kod};
-  const Pozycje blok{odczyt, &KOMPIL_NrLiniPlikuEkranu, "</>"};
+  const Pozycje blok{odczyt, &KOMPIL_NrLiniPlikuEkranu, BLOKI_KONIEC};
   const PozWynik r = POZ_Czytaj(blok, [&](char* line, int index) {
     KOMPIL_ErrorLine = KOMPIL_NrLiniPlikuEkranu;
     KOMPIL_SetObiektName(name);

@@ -167,6 +167,15 @@ const Mistake kMistakes[] = {
      "ekran0.txt:28: warning: '</>' inside this line ends block 'Druga'; the rest of the line is not read\n"
      "ekran0.txt:28: error: block 'Druga' (TXT) ends after 0 of its 7 required parameters; missing: TXT= X= Y= "
      "ROWNAJ= FONT= KOLOR= STER=\n"},
+    // Inside a block too, as the compiler's first scan of the screen: a
+    // header without its '>' and a line starting with a single '/'.
+    {"screen_syntax_inside_blocks", "lint_syntax_block", 1,
+     "ekran0.txt:11: error: block header inside block 'Napis' (line 2), which has no '</>' before it\n"
+     "ekran0.txt:11: error: expected 'ENABLE=' (parameter 8 of TXT), found '<Pasek'\n"
+     "ekran0.txt:22: error: a line starting with a single '/'\n"
+     "ekran0.txt:22: note: comment lines start with '//'\n"
+     "ekran0.txt:22: error: '/' before ENABLE= (parameter 8 of BMP)\n"
+     "ekran0.txt:22: note: the compiler finds 'ENABLE=' inside the line and reads ENABLE=0,PALNIK=1\n"},
     {"font_size_rounded", "lint_font", 0,
      "ekran0.txt:8: warning: FONT: 14 is not a font size (8, 12, 16, 20, 24, 36, 45)\n"
      "ekran0.txt:8: note: the compiler uses 12\n"},

@@ -33,6 +33,7 @@
 #include "objects/typy.h"
 #include "objects/var16.h"
 #include "resources/picture.h"
+#include "source/bloki.h"
 #include "source/options.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
@@ -74,7 +75,7 @@ std::optional<std::string> text_of(const std::uint8_t* p, std::size_t size, std:
   std::string s(reinterpret_cast<const char*>(p), n);
   // A line ends at a line feed, loses a closing carriage return, and a
   // block ends at its end marker.
-  if (s.find('\n') != std::string::npos || (!s.empty() && s.back() == '\r') || s.find("</>") != std::string::npos)
+  if (s.find('\n') != std::string::npos || (!s.empty() && s.back() == '\r') || BLOKI_Koniec(s))
     return std::nullopt;
   return s;
 }
@@ -109,10 +110,11 @@ bool reserved_list_name(const std::string& s) {
 // A block name for a screen file header: "<" name ">", at least two
 // characters, none of them ending the header or the line.
 bool usable_object_name(const std::string& s) {
-  if (s.size() < 2 || s.size() > 200 || s[0] == '/' || s.find("</>") != std::string::npos) return false;
+  if (s.size() > 200) return false;
   for (unsigned char c : s)
     if (c < 0x20 || c == '>' || c == 0x7F) return false;
-  return true;
+  std::string back;
+  return BLOKI_Naglowek("<" + s + ">", &back) && back == s && !BLOKI_Koniec(s);
 }
 
 std::string strip(const std::string& name, const char* ext) {

@@ -17,6 +17,7 @@
 #include "lint/lint.h"
 #include "objects/scheme.h"
 #include "objects/typy.h"
+#include "source/bloki.h"
 #include "source/options.h"
 #include "source/params.h"
 #include "source/projekt.h"
@@ -60,31 +61,28 @@ struct Block {
 };
 std::vector<Block> blocks_of(const std::vector<std::string>& lines) {
   std::vector<Block> out;
-  Block* open = nullptr;
+  BlokiSkaner skaner;
+  bool open = false;
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
     const std::string& l = lines[static_cast<std::size_t>(i)];
-    if (starts(l, "//")) continue;
-    if (open && l.find("</>") != std::string::npos) {
-      open->end = i;
-      open = nullptr;
-      continue;
-    }
-    if (l.size() > 2 && l[0] == '<' && l[1] != '/' && l.find('>') != std::string::npos) {
-      if (open) open->end = i - 1;
+    const unsigned r = skaner.linia(l);
+    if (r & BLOKI_NAGLOWEK) {
       Block b;
       b.header = b.end = i;
-      b.name = l.substr(1, l.find('>') - 1);
+      b.name = skaner.nazwa();
       out.push_back(b);
-      open = &out.back();
+      open = true;
       continue;
     }
-    if (open) {
-      open->end = i;
-      if (open->typ < 0 && starts(l, "TYP=")) {
-        open->typ = i;
-        open->type = l.substr(4);
-      }
+    if (!open) continue;
+    Block& b = out.back();
+    b.end = i;
+    // The line after the header is the type line, whatever it holds.
+    if (i == b.header + 1 && starts(l, "TYP=")) {
+      b.typ = i;
+      b.type = l.substr(4);
     }
+    if (r & BLOKI_KONIEC_BLOKU) open = false;
   }
   return out;
 }
