@@ -190,20 +190,22 @@ void wczytaj() {
 Wynik wynik_linii(const char* line, std::uint32_t l) {
   Wynik w;
   w.linia = static_cast<int>(l);
-  const char* sep = std::strchr(line, ';');
-  if (!sep) {
-    w.rodzaj = Wynik::BezSep;
-    return w;
+  const AdresWpisu a = ADRMDB_Wpis(line);
+  switch (a.rodzaj) {
+    case AdresWpisu::BezSep:
+      w.rodzaj = Wynik::BezSep;
+      return w;
+    case AdresWpisu::BezCyfr:
+      w.rodzaj = Wynik::BezCyfr;
+      return w;
+    case AdresWpisu::Adres:
+      w.rodzaj = Wynik::Adres;
+      break;
+    case AdresWpisu::AdresUwaga:
+      w.rodzaj = Wynik::AdresUwaga;
+      break;
   }
-  const char* digits = sep + 1;
-  const char* p = digits;
-  while (*p >= '0' && *p <= '9') ++p;
-  w.cyfry.assign(digits, p);
-  if (p == digits && *p) {
-    w.rodzaj = Wynik::BezCyfr;
-    return w;
-  }
-  w.rodzaj = (*p && *p != ';') ? Wynik::AdresUwaga : Wynik::Adres;
+  w.cyfry.assign(line + a.cyfry, line + a.koniec);
   w.adres = static_cast<std::uint16_t>(PARAM_Atoi16(w.cyfry.c_str()));
   return w;
 }
@@ -332,6 +334,20 @@ int GetAdresFromListAdresMDB(const char* name, std::uint16_t* address) {
   *address = w.adres;
   CON_Printf(" Getdres=%d\n", static_cast<int>(w.adres));
   return 1;
+}
+
+AdresWpisu ADRMDB_Wpis(std::string_view line) {
+  AdresWpisu a;
+  const std::size_t sep = line.find(';');
+  if (sep == std::string_view::npos) return a;
+  a.cyfry = a.koniec = sep + 1;
+  while (a.koniec < line.size() && line[a.koniec] >= '0' && line[a.koniec] <= '9') ++a.koniec;
+  const bool more = a.koniec < line.size();
+  if (a.koniec == a.cyfry && more)
+    a.rodzaj = AdresWpisu::BezCyfr;
+  else
+    a.rodzaj = more && line[a.koniec] != ';' ? AdresWpisu::AdresUwaga : AdresWpisu::Adres;
+  return a;
 }
 
 void ADRMDB_NowyPrzebieg() {

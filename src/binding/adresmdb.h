@@ -2,7 +2,9 @@
 // list "rejestry.txt", checked against a controller's register and flag areas.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr const char* REJESTRY_FILE = "rejestry.txt";
 
@@ -29,6 +31,19 @@ int ADR_Flaga(std::uint8_t controller, int address);
 // gives its own messages and its " Getdres=" line, as if the list were read
 // afresh; the list itself is read once per pass.
 int GetAdresFromListAdresMDB(const char* name, std::uint16_t* address);
+
+// What a line of the register list ("NAME;address;comment") gives after the
+// name: the first ";" and the digits right after it.
+struct AdresWpisu {
+  enum Rodzaj : std::uint8_t {
+    BezSep,      // no ";"
+    BezCyfr,     // no digit right after the ";", and more follows
+    Adres,       // digits (none at the line's end: 0), then the end of the line or a ";"
+    AdresUwaga,  // digits, then another character
+  } rodzaj = BezSep;
+  std::size_t cyfry = 0, koniec = 0;  // the digits: [cyfry, koniec) of the line
+};
+AdresWpisu ADRMDB_Wpis(std::string_view line);
 
 // True when the text is decimal digits only, an empty text too: an address
 // given as a number rather than a name from the list.

@@ -9,21 +9,13 @@
 
 #include "binding/adresmdb.h"
 #include "driver/driver.h"
+#include "image/blocknames.h"
 #include "lint/project.h"
 #include "lint/shadow.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
 
 namespace {
-
-// "ekran12.txt" for the stem "ekran": a screen or controller file name.
-bool numbered(const std::string& n, const std::string& stem) {
-  if (n.size() <= stem.size() + 4 || n.compare(0, stem.size(), stem) != 0 ||
-      n.compare(n.size() - 4, 4, ".txt") != 0)
-    return false;
-  return std::all_of(n.begin() + static_cast<long>(stem.size()), n.end() - 4,
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // Files of the folder that no reference reached.
 void unused(LintRun& out) {
@@ -37,10 +29,10 @@ void unused(LintRun& out) {
     const bool bmp = n.size() > 4 && n.compare(n.size() - 4, 4, ".bmp") == 0;
     if ((!txt && !bmp) || out.used.count(n)) continue;
     if (n == REJESTRY_FILE) continue;  // a register list may well hold more than one project uses
-    if (numbered(n, "ekran")) {
+    if (BLOK_PlikNumerowany(n, BLOK_EKRAN)) {
       out.warning(n, 0, "unused", "screen file " + n + " is not used: " + PROJEKT_FILE + " has EKRANY=" +
                                       std::to_string(MyProjekt.ekrany));
-    } else if (numbered(n, "ster")) {
+    } else if (BLOK_PlikNumerowany(n, BLOK_STER)) {
       out.warning(n, 0, "unused", "controller file " + n + " is not used: " + PROJEKT_FILE + " has STER=" +
                                       std::to_string(MyProjekt.sterowniki));
     } else if (bmp) {

@@ -341,20 +341,19 @@ Lookup LINT_Register(LintRun& out, const std::string& file, int line, const std:
   }
   const std::string entry = list.lines[first];
   const std::string where = "line " + std::to_string(first + 1) + " of " + REJESTRY_FILE + " (" + LINT_Quote(entry) + ")";
-  const std::size_t sep = entry.find(';');
-  if (sep == std::string::npos) {
+  const AdresWpisu a = ADRMDB_Wpis(entry);
+  if (a.rodzaj == AdresWpisu::BezSep) {
     out.error(file, line, "register", label + " '" + name + "': " + where + " has no ';' before the address");
     return r;
   }
-  std::size_t end = sep + 1;
-  while (end < entry.size() && entry[end] >= '0' && entry[end] <= '9') ++end;
-  if (end == sep + 1 && end < entry.size()) {
+  if (a.rodzaj == AdresWpisu::BezCyfr) {
     out.error(file, line, "register", label + " '" + name + "': " + where + " has no address after ';'");
     return r;
   }
+  const std::size_t end = a.koniec;
   r.found = true;
-  r.address = end == sep + 1 ? 0 : std::stol(entry.substr(sep + 1, std::min<std::size_t>(end - sep - 1, 9)));
-  if (end < entry.size() && entry[end] != ';')
+  r.address = end == a.cyfry ? 0 : std::stol(entry.substr(a.cyfry, std::min<std::size_t>(end - a.cyfry, 9)));
+  if (a.rodzaj == AdresWpisu::AdresUwaga)
     out.warning(file, line, "register",
                 label + " '" + name + "': " + where + " has " + LINT_Quote(entry.substr(end)) + " after the address")
         .notes.push_back("the compiler takes " + std::to_string(r.address) + "; a comment follows a second ';'");
@@ -383,18 +382,17 @@ void LINT_CheckRegisterList(LintRun& out) {
     const int nr = static_cast<int>(i) + 1;
     LINT_TextLine(out, file, nr, std::string(l));
     if (blank(l)) continue;
-    const std::size_t sep = l.find(';');
-    if (sep == std::string_view::npos) {
+    const AdresWpisu a = ADRMDB_Wpis(l);
+    if (a.rodzaj == AdresWpisu::BezSep) {
       out.warning(file, nr, "register-list", "no ';' between name and address");
       continue;
     }
     const std::string_view name = register_name(l);
     if (name.empty()) out.warning(file, nr, "register-list", "no name before ';'");
-    std::size_t end = sep + 1;
-    while (end < l.size() && l[end] >= '0' && l[end] <= '9') ++end;
-    if (end == sep + 1)
+    const std::size_t end = a.koniec;
+    if (end == a.cyfry)
       out.warning(file, nr, "register-list", "no address after ';'");
-    else if (end < l.size() && l[end] != ';')
+    else if (a.rodzaj == AdresWpisu::AdresUwaga)
       out.warning(file, nr, "register-list", LINT_Quote(std::string(l.substr(end))) + " after the address")
           .notes.push_back("a comment follows a second ';': NAME;address;comment");
     if (name.empty()) continue;

@@ -9,12 +9,7 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The characters the compiler's integer check lets through besides digits:
-// every byte whose code, as a signed byte, is at most that of "-".
-bool compiler_allows(char c) { return is_digit(c) || static_cast<signed char>(c) <= '-'; }
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -49,27 +44,18 @@ std::string LINT_Quote(const std::string& text) {
 std::optional<long long> LINT_Int(const Place& at, const std::string& value, long long lo, long long hi,
                                   Severity range, const std::string& range_note, std::int16_t* stored_to) {
   const std::string k = at.label();
-  const bool accepted = std::all_of(value.begin(), value.end(), compiler_allows);
+  const bool accepted = PARAM_LiczbaCalkowita(value.c_str());
   if (accepted && stored_to) *stored_to = PARAM_Atoi16(value.c_str());
   if (!accepted) {
     at.out.error(at.file, at.line, "number", k + " " + LINT_Quote(value) + " is not an integer");
     return std::nullopt;
   }
-  std::size_t i = 0;
-  while (i < value.size() && std::isspace(static_cast<unsigned char>(value[i]))) ++i;
-  const std::size_t sign = i;
-  bool negative = false;
-  if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
-  const std::size_t digits = i;
-  long long exact = 0;
-  bool huge = false;
-  while (i < value.size() && is_digit(value[i])) {
-    exact = exact * 10 + (value[i++] - '0');
-    if (exact > 1000000000000LL) huge = true, exact = 1000000000000LL;
-  }
-  if (negative) exact = -exact;
-  const std::int16_t stored = PARAM_Atoi16(value.c_str());
-  if (i == digits) {
+  const LiczbaTekstu n = PARAM_Liczba(value.c_str());
+  const std::size_t sign = n.znak, i = n.koniec;
+  const bool negative = n.ujemna, huge = n.ogromna;
+  const long long exact = n.dokladna;
+  const std::int16_t stored = n.zapisana;
+  if (i == n.cyfry) {
     at.out.error(at.file, at.line, "number", k + " no number" + (value.empty() ? "" : " in " + LINT_Quote(value)))
         .notes.push_back("the compiler stores 0");
     return std::nullopt;

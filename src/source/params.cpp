@@ -16,36 +16,47 @@ const char* PARAM_Value(const char* line, const char* key) {
   return value;
 }
 
-std::int16_t PARAM_Atoi16(const char* text, const char** end) {
+LiczbaTekstu PARAM_Liczba(const char* text) {
+  constexpr long long kGranica = 1000000000000LL;
+  LiczbaTekstu n;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (std::isspace(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  n.znak = static_cast<std::size_t>(reinterpret_cast<const char*>(p) - text);
+  if (*p == '+' || *p == '-') n.ujemna = *p++ == '-';
+  n.cyfry = static_cast<std::size_t>(reinterpret_cast<const char*>(p) - text);
   std::uint16_t v = 0;
-  while (*p >= '0' && *p <= '9') v = static_cast<std::uint16_t>(v * 10u + (*p++ - '0'));
-  if (negative) v = static_cast<std::uint16_t>(0u - v);
-  if (end) *end = reinterpret_cast<const char*>(p);
-  return static_cast<std::int16_t>(v);
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    v = static_cast<std::uint16_t>(v * 10u + (*p - '0'));
+    n.dokladna = n.dokladna * 10 + (*p - '0');
+    if (n.dokladna > kGranica) n.ogromna = true, n.dokladna = kGranica;
+  }
+  n.koniec = static_cast<std::size_t>(reinterpret_cast<const char*>(p) - text);
+  if (n.ujemna) {
+    v = static_cast<std::uint16_t>(0u - v);
+    n.dokladna = -n.dokladna;
+  }
+  n.zapisana = static_cast<std::int16_t>(v);
+  return n;
 }
 
-namespace {
+std::int16_t PARAM_Atoi16(const char* text, const char** end) {
+  const LiczbaTekstu n = PARAM_Liczba(text);
+  if (end) *end = text + n.koniec;
+  return n.zapisana;
+}
 
-// Digits and every character whose code, taken as a signed byte, is at most
-// that of "-": control characters, blank, "!" to "-" and the codes 128 to 255.
-bool is_integer_text(const char* value) {
-  for (const char* p = value; *p; ++p) {
+bool PARAM_LiczbaCalkowita(const char* text) {
+  for (const char* p = text; *p; ++p) {
     const auto c = static_cast<signed char>(*p);
     if (!((c >= '0' && c <= '9') || c <= '-')) return false;
   }
   return true;
 }
 
-}  // namespace
-
 int GetVar16(char* line, const char* key, std::int16_t* target) {
   const char* value = PARAM_Value(line, key);
   if (!value) return 1;
-  if (!is_integer_text(value) && KOMPIL_DispError) {
+  if (!PARAM_LiczbaCalkowita(value) && KOMPIL_DispError) {
     RAPORT_Error("%s (L=%d) - niepoprawny argument %s - wymagana liczba calkowita\n", KOMPIL_ObiektName,
                  KOMPIL_ErrorLine, value);
     return 1;

@@ -2,6 +2,7 @@
 // line; the value is everything after its first occurrence.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -25,6 +26,24 @@ const char* PARAM_Value(const char* line, const char* key);
 // the low 16 bits of the exact value whatever its length; no digits give 0.
 // `end`, when given, receives the first character after the digits.
 std::int16_t PARAM_Atoi16(const char* text, const char** end = nullptr);
+
+// The same reading, taken apart for a checker that tells what was written
+// from what is stored.
+struct LiczbaTekstu {
+  std::size_t znak = 0;     // the sign or first digit, after the leading white space
+  std::size_t cyfry = 0;    // the first digit
+  std::size_t koniec = 0;   // the first character after the digits
+  bool ujemna = false;
+  bool ogromna = false;     // beyond 10^12 in size
+  long long dokladna = 0;   // the value as written, at most 10^12 in size
+  std::int16_t zapisana = 0;  // what PARAM_Atoi16 gives
+};
+LiczbaTekstu PARAM_Liczba(const char* text);
+
+// True when GetVar16 takes the text without an error: digits and every
+// character whose code, as a signed byte, is at most that of "-" (control
+// characters, blank, "!" to "-" and the codes 128 to 255).
+bool PARAM_LiczbaCalkowita(const char* text);
 
 int GetVar16(char* line, const char* key, std::int16_t* target);
 int GetString(char* line, const char* key, char* target, std::int16_t max);

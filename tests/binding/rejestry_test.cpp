@@ -231,3 +231,29 @@ TEST_F(RejestryPassTest, LinesAreReadAsEverywhereElse) {
 }
 
 }  // namespace
+
+// A line of the register list after its name, as the look-up and the
+// checker read it.
+TEST(AdresWpisu, TheDigitsAfterTheFirstSemicolon) {
+  struct Case {
+    const char* line;
+    AdresWpisu::Rodzaj rodzaj;
+    std::size_t cyfry, koniec;
+  };
+  const Case cases[] = {
+      {"TEMP;12", AdresWpisu::Adres, 5, 7},
+      {"TEMP;12;komentarz", AdresWpisu::Adres, 5, 7},
+      {"TEMP;", AdresWpisu::Adres, 5, 5},  // nothing after the ";": address 0
+      {"TEMP;x", AdresWpisu::BezCyfr, 5, 5},
+      {"TEMP;12x", AdresWpisu::AdresUwaga, 5, 7},
+      {"TEMP 12", AdresWpisu::BezSep, 0, 0},
+      {"A;B;3", AdresWpisu::BezCyfr, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const AdresWpisu a = ADRMDB_Wpis(c.line);
+    EXPECT_EQ(a.rodzaj, c.rodzaj);
+    EXPECT_EQ(a.cyfry, c.cyfry);
+    EXPECT_EQ(a.koniec, c.koniec);
+  }
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "image/blocknames.h"
 #include "image/hexwriter.h"
 #include "testutil.h"
 
@@ -99,3 +100,12 @@ TEST_F(RegistryIndexTest, FollowsTheTableWhenItIsChangedDirectly) {
 }
 
 }  // namespace
+
+TEST(BlokNazwy, NumberedFilesOfTheProject) {
+  EXPECT_EQ(BLOK_PlikEkranu(12), "ekran12.txt");
+  EXPECT_EQ(BLOK_PlikSterownika(0), "ster0.txt");
+  for (const char* yes : {"ekran0.txt", "ekran12.txt", "ekran007.txt"}) EXPECT_TRUE(BLOK_PlikNumerowany(yes, BLOK_EKRAN)) << yes;
+  for (const char* no : {"ekran.txt", "ekranA.txt", "ekran1.bmp", "Ekran1.txt", "ekran1.txt.txt", "ster1.txt"})
+    EXPECT_FALSE(BLOK_PlikNumerowany(no, BLOK_EKRAN)) << no;
+  EXPECT_TRUE(BLOK_PlikNumerowany("ster7.txt", BLOK_STER));
+}

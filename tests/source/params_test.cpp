@@ -198,3 +198,44 @@ TEST_F(ParamsTest, FontSizesRoundDownToASupportedSize) {
 }
 
 }  // namespace
+
+// The number reading taken apart: where the sign, the digits and what follows
+// them stand, the value as written and the 16 bits the parsers store.
+TEST(ParamLiczba, TellsWhatWasWrittenFromWhatIsStored) {
+  struct Case {
+    const char* text;
+    std::size_t znak, cyfry, koniec;
+    long long dokladna;
+    bool ogromna;
+    std::int16_t zapisana;
+  };
+  const Case cases[] = {
+      {"12", 0, 0, 2, 12, false, 12},
+      {"  -7 x", 2, 3, 4, -7, false, -7},
+      {"+32767", 0, 1, 6, 32767, false, 32767},
+      {"32768", 0, 0, 5, 32768, false, -32768},  // the low 16 bits
+      {"65536", 0, 0, 5, 65536, false, 0},
+      {"-65535", 0, 1, 6, -65535, false, 1},
+      {"1000000000000", 0, 0, 13, 1000000000000LL, false, 4096},
+      {"1000000000001", 0, 0, 13, 1000000000000LL, true, 4097},
+      {"", 0, 0, 0, 0, false, 0},
+      {"-", 0, 1, 1, 0, false, 0},
+      {"\t5;6", 1, 1, 2, 5, false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const LiczbaTekstu n = PARAM_Liczba(c.text);
+    EXPECT_EQ(n.znak, c.znak);
+    EXPECT_EQ(n.cyfry, c.cyfry);
+    EXPECT_EQ(n.koniec, c.koniec);
+    EXPECT_EQ(n.dokladna, c.dokladna);
+    EXPECT_EQ(n.ogromna, c.ogromna);
+    EXPECT_EQ(n.zapisana, c.zapisana);
+    EXPECT_EQ(PARAM_Atoi16(c.text), c.zapisana);
+  }
+  // What the number check lets through: digits and the codes up to "-".
+  EXPECT_TRUE(PARAM_LiczbaCalkowita("-12 +,"));
+  EXPECT_TRUE(PARAM_LiczbaCalkowita("\xB1" "5"));
+  EXPECT_FALSE(PARAM_LiczbaCalkowita("1.5"));
+  EXPECT_FALSE(PARAM_LiczbaCalkowita("12a"));
+}

@@ -19,6 +19,7 @@
 #include "binding/enable.h"
 #include "driver/driver.h"
 #include "dump/fields.h"
+#include "binding/adresmdb.h"
 #include "image/blocknames.h"
 #include "image/flashimage.h"
 #include "image/outfile.h"
@@ -99,12 +100,9 @@ bool usable_base(const std::string& s) {
 
 // File names the compiler reads as something else than a list.
 bool reserved_list_name(const std::string& s) {
-  auto numbered = [&](const char* prefix) {
-    const std::size_t n = std::strlen(prefix);
-    return s.size() > n && s.compare(0, n, prefix) == 0 &&
-           s.find_first_not_of("0123456789", n) == std::string::npos;
-  };
-  return s == "projekt" || s == "rejestry" || numbered("ster") || numbered("ekran");
+  const std::string f = s + ".txt";
+  return f == PROJEKT_FILE || f == REJESTRY_FILE || BLOK_PlikNumerowany(f, BLOK_STER) ||
+         BLOK_PlikNumerowany(f, BLOK_EKRAN);
 }
 
 // A block name for a screen file header: "<" name ">", at least two
@@ -1287,7 +1285,7 @@ void Writer::screen_files() {
   for (const Screen& s : d.screens) {
     std::string t;
     for (const std::string& n : screen_notes[s.index]) t += "// " + n + "\n";
-    write(fmt("ekran%d.txt", s.index), t + bodies[s.index]);
+    write(BLOK_PlikEkranu(s.index), t + bodies[s.index]);
   }
   register_file();
 }

@@ -97,13 +97,8 @@ enum class FileKind { Projekt, Sterownik, Ekran, Rejestry, Other };
 FileKind kind_of(const std::string& name) {
   if (name == PROJEKT_FILE) return FileKind::Projekt;
   if (name == REJESTRY_FILE) return FileKind::Rejestry;
-  auto numbered = [&](const char* stem) {
-    const std::size_t n = std::strlen(stem);
-    return starts(name, stem) && name.size() > n + 4 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
-           std::all_of(name.begin() + static_cast<long>(n), name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (numbered("ekran")) return FileKind::Ekran;
-  if (numbered("ster")) return FileKind::Sterownik;
+  if (BLOK_PlikNumerowany(name, BLOK_EKRAN)) return FileKind::Ekran;
+  if (BLOK_PlikNumerowany(name, BLOK_STER)) return FileKind::Sterownik;
   return FileKind::Other;
 }
 
