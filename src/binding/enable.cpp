@@ -10,14 +10,17 @@
 
 namespace {
 
-// Looked for in this order, whatever their positions: in "200>=5" the "="
-// wins and the ">" stays with the address text.
+// ENABLE_ZNAKI in their order, then the ";" that stands for "=".
 struct Znak {
   char znak;
   std::uint8_t kod;
 };
-constexpr Znak kZnaki[] = {
-    {'=', ENABLE_ROWNE}, {'!', ENABLE_ROZNE}, {'<', ENABLE_MNIEJSZE}, {'>', ENABLE_WIEKSZE}, {';', ENABLE_ROWNE}};
+constexpr Znak kZnaki[] = {{ENABLE_ZNAKI[ENABLE_ROWNE], ENABLE_ROWNE},
+                           {ENABLE_ZNAKI[ENABLE_ROZNE], ENABLE_ROZNE},
+                           {ENABLE_ZNAKI[ENABLE_MNIEJSZE], ENABLE_MNIEJSZE},
+                           {ENABLE_ZNAKI[ENABLE_WIEKSZE], ENABLE_WIEKSZE},
+                           {';', ENABLE_ROWNE}};
+static_assert(sizeof ENABLE_ZNAKI - 1 == 4 && ENABLE_ROWNE == 0 && ENABLE_WIEKSZE == 3);
 
 void zla_definicja() {
   RAPORT_Error("%s (L=%d) - nieprawidlowa definicja warunku ENABLE\n", KOMPIL_ObiektName, KOMPIL_ErrorLine);
@@ -25,12 +28,12 @@ void zla_definicja() {
 
 }  // namespace
 
+bool ENABLE_BezWarunku(const char* line) { return std::strlen(line) <= 1 || std::strstr(line, "ADR="); }
+
 int GetEnable2(char* line, const char* key, std::int16_t* controller, std::int16_t* address, std::int16_t* value,
                std::uint8_t* comparison) {
   if (!std::strstr(line, key)) {
-    // An empty line, or the next object's address line, where the condition
-    // may stand costs no message.
-    if (std::strlen(line) > 1 && !std::strstr(line, "ADR=")) zla_definicja();
+    if (!ENABLE_BezWarunku(line)) zla_definicja();
     return 0;
   }
   char* eq = std::strchr(line, '=');

@@ -11,6 +11,17 @@ inline constexpr std::uint8_t ENABLE_MNIEJSZE = 2;  // "<"
 inline constexpr std::uint8_t ENABLE_WIEKSZE = 3;   // ">"
 inline constexpr std::uint8_t ENABLE_ZLY_STER = 255;  // controller result that rejects the object
 
+// The comparison signs, each at the index of its code. They are looked for
+// in this order, whatever their positions: in "200>=5" the "=" wins and the
+// ">" stays with the address text. A condition without any of them takes a
+// ";" for "=".
+inline constexpr char ENABLE_ZNAKI[] = "=!<>";
+
+// True for a line where the optional condition may stand that holds none and
+// costs no message: at most one character, or the next object's address
+// line ("ADR=" in it).
+bool ENABLE_BezWarunku(const char* line);
+
 // 1 when a condition was read; 0 when the line holds none or a wrong one
 // (then the object carries no condition, and is given up when the controller
 // came back as 255). The address is not checked against the controller's

@@ -11,6 +11,7 @@
 
 #include "base/linereader.h"
 #include "binding/adresmdb.h"
+#include "binding/enable.h"
 #include "image/blocknames.h"
 #include "lists/listy.h"
 #include "objects/akcja.h"
@@ -225,7 +226,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
     if (kind == Regula::Warunek && l.find(key) == std::string::npos) {
       // The scheme lets the next object's address line, or a single
       // character, stand where an optional condition may.
-      if (l.find("ADR=") != std::string::npos || l.size() <= 1) {
+      if (ENABLE_BezWarunku(l.c_str())) {
         drops(out_.warning(file_, nr, "extra-line", "line ignored where the optional " + key + " may stand"));
         continue;
       }
@@ -500,7 +501,7 @@ void Screen::condition(int nr, const std::string& v) {
   const std::string rest = v.substr(comma + 1);
   std::vector<std::size_t> signs;
   for (std::size_t i = 0; i < rest.size(); ++i)
-    if (std::strchr("=!<>", rest[i])) signs.push_back(i);
+    if (rest[i] && std::strchr(ENABLE_ZNAKI, rest[i])) signs.push_back(i);
   std::size_t sign;
   if (signs.empty()) {
     sign = rest.find(';');

@@ -35,13 +35,11 @@ Field base(const std::string& key, std::size_t offset, std::size_t size, Kind ki
 }
 
 const char* comparison(std::uint8_t code) {
-  switch (code) {
-    case ENABLE_ROWNE: return "=";
-    case ENABLE_ROZNE: return "!";
-    case ENABLE_MNIEJSZE: return "<";
-    case ENABLE_WIEKSZE: return ">";
-    default: return nullptr;
-  }
+  // The signs of ENABLE_ZNAKI as texts, each at its code.
+  static constexpr char kTeksty[][2] = {
+      {ENABLE_ZNAKI[0], 0}, {ENABLE_ZNAKI[1], 0}, {ENABLE_ZNAKI[2], 0}, {ENABLE_ZNAKI[3], 0}};
+  static_assert(std::size(kTeksty) == sizeof ENABLE_ZNAKI - 1);
+  return code < std::size(kTeksty) ? kTeksty[code] : nullptr;
 }
 
 Field picture_field(const std::string& key, const std::uint8_t* rec, std::size_t offset, BlockKind kind) {

@@ -49,7 +49,7 @@ using Bytes = std::vector<std::uint8_t>;
 using Line = std::optional<std::string>;
 
 constexpr std::uint16_t kAnyAddress = 0xFFFF;  // a condition address that sets only the controller
-constexpr const char* kComparisons = "=!<>";   // by comparison code
+constexpr const char* kComparisons = ENABLE_ZNAKI;  // by comparison code
 
 std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
 std::string fmt(const char* f, ...) {
