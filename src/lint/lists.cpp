@@ -1,6 +1,6 @@
 // List files "<name>.txt": one entry a line, read by the list reader of the
 // object that names the file. Every entry is checked the way its reader
-// takes it apart (lists/listy.h): separators, numbers, texts, colours,
+// takes it apart (lists/wpisy.h): separators, numbers, texts, colours,
 // pictures, and the controllers, addresses and values of the conditional
 // entries.
 #include <algorithm>
@@ -99,7 +99,7 @@ std::optional<int> ListFile::check(const TextFile& f, bool head_only, bool& tail
     // The reader stops after the line past its limit of a conditional list.
     for (int k = most_; k < lines && !conditional; ++k) {
       const std::string_view l = f.lines.view(static_cast<std::size_t>(k));
-      if (const PodzialWpisu p = WPIS_Podziel(kind_, l); !p.ma(0) && separator(k + 1, str(l), 0) != Entry::Ok)
+      if (!WPIS_Podziel(kind_, l).ma(0) && separator(k + 1, str(l), 0) != Entry::Ok)
         tail_ok = false;
     }
   }
