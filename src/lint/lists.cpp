@@ -1,6 +1,6 @@
 // List files "<name>.txt": one entry a line, read by the list reader of the
 // object that names the file. Every entry is checked the way its reader
-// takes it apart (lists/listy.h): separators, numbers, texts, colours,
+// takes it apart (lists/wpisy.h): separators, numbers, texts, colours,
 // pictures, and the controllers, addresses and values of the conditional
 // entries.
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "binding/adresmdb.h"
 #include "lists/listy.h"
+#include "lists/wpisy.h"
 #include "lint/project.h"
 #include "source/params.h"
 #include "source/projekt.h"
@@ -22,16 +23,17 @@
 namespace {
 
 struct Form {
-  const char* name;   // "bitmap list"
-  const char* entry;  // the fields of an entry line
+  std::string name;   // "bitmap list"
+  std::string entry;  // the fields of an entry line
 };
 Form form(ListKind k) {
+  const std::string entry = WPIS_Wzor(k);
   switch (k) {
-    case ListKind::Bitmap: return {"bitmap list", "value;picture"};
-    case ListKind::Text: return {"text list", "value;text"};
-    case ListKind::Icon: return {"icon list", "value;colour;picture"};
-    case ListKind::Alert: return {"alert list", "controller;address;value;text"};
-    case ListKind::Dynamic: return {"dynamic bitmap list", "controller;address=value;blink;picture (= or !, <, >)"};
+    case ListKind::BMP: return {"bitmap list", entry};
+    case ListKind::TXT: return {"text list", entry};
+    case ListKind::ICON: return {"icon list", entry};
+    case ListKind::ALERT: return {"alert list", entry};
+    case ListKind::DYN: return {"dynamic bitmap list", entry + " (= or !, <, >)"};
   }
   return {"list", ""};
 }
@@ -47,15 +49,7 @@ std::string with_article(ListKind k) {
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
-// The field up to the next ";" of `rest`, which moves past it; nothing when
-// `rest` holds no ";".
-std::optional<std::string> field(std::string& rest) {
-  const std::size_t sep = rest.find(';');
-  if (sep == std::string::npos) return std::nullopt;
-  std::string f = rest.substr(0, sep);
-  rest.erase(0, sep + 1);
-  return f;
-}
+std::string str(std::string_view v) { return std::string(v); }
 
 // One reading of a list file, for one object's reader.
 class ListFile {
@@ -77,7 +71,8 @@ class ListFile {
   Entry alert(int nr, const std::string& line);
   Entry dynamic(int nr, const std::string& line);
 
-  Entry separator(int nr, const std::string& line, const std::string& after);
+  // The ";" that ends field `missing` of the kind's entry is not there.
+  Entry separator(int nr, const std::string& line, int missing);
   Entry rejected();
   std::optional<long long> number(int nr, const std::string& part, const std::string& text, long long lo,
                                   long long hi, Severity range = Severity::Error, const std::string& note = "");
@@ -95,7 +90,7 @@ class ListFile {
 
 std::optional<int> ListFile::check(const TextFile& f, bool head_only, bool& tail_ok) {
   const int lines = static_cast<int>(f.lines.size());
-  const bool conditional = kind_ == ListKind::Alert || kind_ == ListKind::Dynamic;
+  const bool conditional = kind_ == ListKind::ALERT || kind_ == ListKind::DYN;
   bool table = true;
   for (int k = 0; k < std::min(lines, most_); ++k)
     if (entry(k + 1, f.lines[static_cast<std::size_t>(k)]) != Entry::Ok) table = false;
@@ -104,13 +99,13 @@ std::optional<int> ListFile::check(const TextFile& f, bool head_only, bool& tail
     // The reader stops after the line past its limit of a conditional list.
     for (int k = most_; k < lines && !conditional; ++k) {
       const std::string_view l = f.lines.view(static_cast<std::size_t>(k));
-      if (l.find(';') == std::string_view::npos && separator(k + 1, std::string(l), "value") != Entry::Ok)
+      if (!WPIS_Podziel(kind_, l).ma(0) && separator(k + 1, str(l), 0) != Entry::Ok)
         tail_ok = false;
     }
   }
   table = table && tail_ok;
   if (lines > most_) {
-    const std::string edited = kind_ == ListKind::Text && most_ == LISTA_TXT_EDIT_MAX - 1
+    const std::string edited = kind_ == ListKind::TXT && most_ == LISTA_TXT_EDIT_MAX - 1
                                    ? " edited by the operator (AKCJA=edit)"
                                    : "";
     out_.warning(file_, most_ + 1, "list-size",
@@ -126,21 +121,21 @@ std::optional<int> ListFile::check(const TextFile& f, bool head_only, bool& tail
 
 Entry ListFile::entry(int nr, const std::string& line) {
   switch (kind_) {
-    case ListKind::Bitmap: return bitmap(nr, line);
-    case ListKind::Text: return text(nr, line);
-    case ListKind::Icon: return icon(nr, line);
-    case ListKind::Alert: return alert(nr, line);
-    case ListKind::Dynamic: return dynamic(nr, line);
+    case ListKind::BMP: return bitmap(nr, line);
+    case ListKind::TXT: return text(nr, line);
+    case ListKind::ICON: return icon(nr, line);
+    case ListKind::ALERT: return alert(nr, line);
+    case ListKind::DYN: return dynamic(nr, line);
   }
   return Entry::Ok;
 }
 
-Entry ListFile::separator(int nr, const std::string& line, const std::string& after) {
+Entry ListFile::separator(int nr, const std::string& line, int missing) {
   const bool comment = line.compare(0, 2, "//") == 0;
   Finding& f = out_.error(file_, nr, "list",
                           blank(line)  ? "blank line: every line of a list file is an entry"
                           : comment    ? "comment line: a list file has no comments, every line is an entry"
-                                       : "no ';' after the " + after);
+                                       : "no ';' after the " + std::string(WPIS_Format(kind_).pola[missing].nazwa));
   f.notes.push_back("an entry of " + with_article(kind_) + " is " + form(kind_).entry);
   if (!ended_)
     f.notes.push_back("the compiler stops reading " + file_ + " here and stores no table: the list is empty");
@@ -170,41 +165,37 @@ std::optional<long long> ListFile::number(int nr, const std::string& part, const
 }
 
 Entry ListFile::bitmap(int nr, const std::string& line) {
-  std::string rest = line;
-  const auto value = field(rest);
-  if (!value) return separator(nr, line, "value");
-  number(nr, "value", *value, -32768, 32767);
-  picture(nr, rest);
+  const PodzialWpisu p = WPIS_Podziel(kind_, line);
+  if (!p.caly()) return separator(nr, line, p.brak);
+  number(nr, "value", str(p.pola[0]), -32768, 32767);
+  picture(nr, str(p.pola[1]));
   return Entry::Ok;
 }
 
 Entry ListFile::text(int nr, const std::string& line) {
-  std::string rest = line;
-  const auto value = field(rest);
-  if (!value) return separator(nr, line, "value");
-  number(nr, "value", *value, -32768, 32767);
-  if (rest.size() > static_cast<std::size_t>(LISTA_TXT_DLUGOSC))
+  const PodzialWpisu p = WPIS_Podziel(kind_, line);
+  if (!p.caly()) return separator(nr, line, p.brak);
+  number(nr, "value", str(p.pola[0]), -32768, 32767);
+  const std::size_t n = p.pola[1].size();
+  if (n > static_cast<std::size_t>(LISTA_TXT_DLUGOSC))
     out_.warning(file_, nr, "length",
-                 "text: " + std::to_string(rest.size()) + " characters, more than " +
-                     std::to_string(LISTA_TXT_DLUGOSC))
+                 "text: " + std::to_string(n) + " characters, more than " + std::to_string(LISTA_TXT_DLUGOSC))
         .notes.push_back("the compiler keeps the first " + std::to_string(LISTA_TXT_CIECIE));
   return Entry::Ok;
 }
 
 Entry ListFile::icon(int nr, const std::string& line) {
-  std::string rest = line;
-  const auto value = field(rest);
-  const auto colour = value ? field(rest) : std::nullopt;
-  if (!colour) return separator(nr, line, value ? "colour" : "value");
-  number(nr, "value", *value, -32768, 32767);
-  std::string c = *colour;
+  const PodzialWpisu p = WPIS_Podziel(kind_, line);
+  if (!p.caly()) return separator(nr, line, p.brak);
+  number(nr, "value", str(p.pola[0]), -32768, 32767);
+  std::string c = str(p.pola[1]);
   if (c.size() > static_cast<std::size_t>(LISTA_KOLOR_MAX)) {
     out_.warning(file_, nr, "length", "colour: " + std::to_string(c.size()) + " characters; the compiler reads the first " +
                                           std::to_string(LISTA_KOLOR_MAX));
     c.resize(LISTA_KOLOR_MAX);
   }
   LINT_Colour(Place{out_, file_, nr, "colour"}, c);
-  picture(nr, rest);
+  picture(nr, str(p.pola[2]));
   return Entry::Ok;
 }
 
@@ -242,36 +233,33 @@ void ListFile::conditional(int nr, const std::string& controller, std::optional<
         .notes.push_back("the compiler stores 1");
 }
 
+// The address is checked before the value's ";" is looked for, as the
+// compiler does.
 Entry ListFile::alert(int nr, const std::string& line) {
-  std::string rest = line;
-  const auto controller = field(rest);
-  const auto address_text = controller ? field(rest) : std::nullopt;
-  if (!address_text) return separator(nr, line, controller ? "address" : "controller");
+  const PodzialWpisu p = WPIS_Podziel(kind_, line);
+  if (!p.ma(1)) return separator(nr, line, p.brak);
   Entry e = Entry::Ok;
-  const auto a = address(nr, *address_text, e);
-  const auto value = field(rest);
-  if (!value) return separator(nr, line, "value");
-  if (rest.size() > static_cast<std::size_t>(LISTA_ALERT_DLUGOSC))
+  const auto a = address(nr, str(p.pola[1]), e);
+  if (!p.caly()) return separator(nr, line, p.brak);
+  const std::size_t n = p.pola[3].size();
+  if (n > static_cast<std::size_t>(LISTA_ALERT_DLUGOSC))
     out_.warning(file_, nr, "length",
-                 "text: " + std::to_string(rest.size()) + " characters, more than " +
-                     std::to_string(LISTA_ALERT_DLUGOSC))
-        .notes.push_back(rest.size() > static_cast<std::size_t>(LISTA_ALERT_CIECIE)
+                 "text: " + std::to_string(n) + " characters, more than " + std::to_string(LISTA_ALERT_DLUGOSC))
+        .notes.push_back(n > static_cast<std::size_t>(LISTA_ALERT_CIECIE)
                              ? "the compiler keeps the first " + std::to_string(LISTA_ALERT_CIECIE)
                              : "the compiler keeps it whole, with a warning that names " +
                                    std::to_string(LISTA_ALERT_CIECIE));
-  conditional(nr, *controller, a, *value, e);
+  conditional(nr, str(p.pola[0]), a, str(p.pola[2]), e);
   return e;
 }
 
+// The sign that ends the address is the first kind of sign found anywhere
+// after the controller: a sign in a later field, or a second sign, is read
+// as the compiler reads it and told apart here.
 Entry ListFile::dynamic(int nr, const std::string& line) {
-  std::string rest = line;
-  const auto controller = field(rest);
-  if (!controller) return separator(nr, line, "controller");
-  // The first kind of sign found anywhere in the rest ends the address.
-  static constexpr char kSigns[] = "=!<>";
-  std::size_t sign = std::string::npos;
-  for (const char* s = kSigns; *s && sign == std::string::npos; ++s) sign = rest.find(*s);
-  if (sign == std::string::npos) {
+  const PodzialWpisu p = WPIS_Podziel(kind_, line);
+  if (!p.ma(0)) return separator(nr, line, p.brak);
+  if (!p.ma(1)) {
     Finding& f = out_.error(file_, nr, "list", "no comparison sign (=, !, <, >) after the address");
     f.notes.push_back("an entry of " + with_article(kind_) + " is " + form(kind_).entry);
     if (!ended_)
@@ -279,38 +267,37 @@ Entry ListFile::dynamic(int nr, const std::string& line) {
     ended_ = true;
     return Entry::Stop;
   }
-  const std::string text = rest.substr(0, sign);
-  std::string after = rest.substr(sign + 1);
+  // The line after the controller's ";", the address and its sign.
+  const std::string_view rest = std::string_view(line).substr(static_cast<std::size_t>(p.pola[1].data() - line.data()));
+  const std::string text = str(p.pola[1]);
+  const std::string sign(1, WPIS_ZNAKI[p.warunek]);
   std::optional<long> a;
   Entry e = Entry::Ok;
   if (text.find(';') != std::string::npos) {
     out_.error(file_, nr, "list", "no comparison sign between the address and the value")
-        .notes.push_back("the compiler takes the '" + rest.substr(sign, 1) + "' of " +
-                         LINT_Quote(rest.substr(text.rfind(';') + 1)) + " and looks up the address " +
-                         LINT_Quote(text) + " in " + REJESTRY_FILE);
+        .notes.push_back("the compiler takes the '" + sign + "' of " + LINT_Quote(str(rest.substr(text.rfind(';') + 1))) +
+                         " and looks up the address " + LINT_Quote(text) + " in " + REJESTRY_FILE);
     return rejected();  // the rest of the line is not an entry's
   }
-  if (const std::size_t more = text.find_first_of(kSigns); more != std::string::npos) {
+  if (const std::size_t more = text.find_first_of(WPIS_ZNAKI); more != std::string::npos) {
     Finding& f = out_.error(file_, nr, "list", "");
     if (more + 1 == text.size())
-      f.message = "'" + text.substr(more) + rest.substr(sign, 1) + "' is not a comparison sign";
+      f.message = "'" + text.substr(more) + sign + "' is not a comparison sign";
     else
-      f.message = "more than one comparison sign in " + LINT_Quote(rest.substr(0, rest.find(';')));
-    f.notes.push_back("the compiler takes the '" + rest.substr(sign, 1) + "' and looks up the address " +
-                      LINT_Quote(text) + " in " + REJESTRY_FILE + "; use one of =, !, <, >");
+      f.message = "more than one comparison sign in " + LINT_Quote(str(rest.substr(0, rest.find(';'))));
+    f.notes.push_back("the compiler takes the '" + sign + "' and looks up the address " + LINT_Quote(text) + " in " +
+                      REJESTRY_FILE + "; use one of =, !, <, >");
     e = rejected();
   } else {
     a = address(nr, text, e);
   }
-  const auto value = field(after);
-  const auto blink = value ? field(after) : std::nullopt;
-  if (!blink) return separator(nr, line, value ? "blink" : "value");
-  if (after.empty())
+  if (!p.caly()) return separator(nr, line, p.brak);
+  if (p.pola[4].empty())
     out_.error(file_, nr, "picture", "no picture after the blink").notes.push_back("the entry shows no picture");
   else
-    picture(nr, after);
-  conditional(nr, *controller, a, *value, e);
-  number(nr, "blink", *blink, 0, 1, Severity::Warning, "the compiler stores 0");
+    picture(nr, str(p.pola[4]));
+  conditional(nr, str(p.pola[0]), a, str(p.pola[2]), e);
+  number(nr, "blink", str(p.pola[3]), 0, 1, Severity::Warning, "the compiler stores 0");
   return e;
 }
 

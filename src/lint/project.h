@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/infile.h"
+#include "lists/wpisy.h"
 
 #include "lint/findings.h"
 #include "lint/values.h"
@@ -165,8 +166,8 @@ std::optional<long> LINT_Address(const Place& at, const std::string& text, int c
 // "the project's controllers are 0..N-1; 8 is the panel's own area".
 std::string LINT_ControllersNote(bool panel = true);
 
-// List files: the five list readers and what each entry line holds.
-enum class ListKind { Bitmap, Text, Icon, Alert, Dynamic };
+// List files: the five list readers, whose entry lines lists/wpisy.h takes apart.
+using ListKind = RodzajListy;
 // One list line of an object: the list file `name`.txt named at file:line,
 // read as a list of `kind` with at most `most` entries, its pictures at
 // w x h (0 when not known). Gives the number of entries the compiler's

@@ -444,22 +444,22 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
 // the pictures and the most entries its reader takes (a text list edited by
 // the operator holds fewer).
 void Screen::list(Regula kind, int nr, const Place& at, const std::string& v, State& s) {
-  ListKind k = ListKind::Bitmap;
+  ListKind k = ListKind::BMP;
   int most = LISTA_OBRAZY_MAX;
   switch (kind) {
     case Regula::ListaICON:
-      k = ListKind::Icon;
+      k = ListKind::ICON;
       break;
     case Regula::ListaTXT:
-      k = ListKind::Text;
+      k = ListKind::TXT;
       most = (s.akcja == "edit" ? LISTA_TXT_EDIT_MAX : LISTA_MAX) - 1;
       break;
     case Regula::ListaALERT:
-      k = ListKind::Alert;
+      k = ListKind::ALERT;
       most = LISTA_MAX - 1;
       break;
     case Regula::ListaDYN:
-      k = ListKind::Dynamic;
+      k = ListKind::DYN;
       most = LISTA_DYN_MAX - 1;
       break;
     default:

@@ -8,6 +8,7 @@
 #include "binding/adresmdb.h"
 #include "binding/com.h"
 #include "image/hexwriter.h"
+#include "lists/wpisy.h"
 #include "resources/picture.h"
 #include "source/params.h"
 #include "source/pozycje.h"
@@ -50,7 +51,8 @@ struct Czytanie {
 
 using ParserWpisu = Wpis (*)(Czytanie& c, char* line, int k, std::uint8_t* entry);
 
-struct RodzajListy {
+struct CzytnikListy {
+  RodzajListy rodzaj;         // the form of its entry lines
   std::size_t rozmiar;        // bytes of an entry
   bool warunkowa;             // conditional: stop after the line past the limit, fill max_dlugosc
   const char* przepelnienie;  // the overflow warning
@@ -62,15 +64,13 @@ Wpis brak_separatora(const Czytanie& c, int k) {
   return Wpis::Koniec;
 }
 
-// The field up to the next ";" of `rest`, ended there; `rest` moves past the
-// ";". nullptr when `rest` holds no ";".
-char* pole(char*& rest) {
-  char* sep = std::strchr(rest, ';');
-  if (!sep) return nullptr;
-  *sep = '\0';
-  char* field = rest;
-  rest = sep + 1;
-  return field;
+// The line split as its kind is; each field found is ended in place, so that
+// its view's data() is its text.
+PodzialWpisu podziel(RodzajListy rodzaj, char* line) {
+  const PodzialWpisu p = WPIS_Podziel(rodzaj, line);
+  for (const std::string_view f : p.pola)
+    if (f.data()) line[f.data() + f.size() - line] = '\0';
+  return p;
 }
 
 // The address of the picture block "<base><ext>", converted at once.
@@ -133,57 +133,52 @@ bool sprawdz(std::uint16_t controller, std::uint16_t address, std::uint16_t& val
 std::uint16_t liczba16(const char* text) { return static_cast<std::uint16_t>(PARAM_Atoi16(text)); }
 
 Wpis wpis_bmp(Czytanie& c, char* line, int k, std::uint8_t* entry) {
-  char* rest = line;
-  const char* value = pole(rest);
-  if (!value) return brak_separatora(c, k);
+  const PodzialWpisu p = podziel(RodzajListy::BMP, line);
+  if (!p.caly()) return brak_separatora(c, k);
   WpisListyBMP e{};
-  e.wartosc = PARAM_Atoi16(value);
-  e.adres = obraz(c, rest, ".bmp", GetFileBMP);
+  e.wartosc = PARAM_Atoi16(p.pola[0].data());
+  e.adres = obraz(c, p.pola[1].data(), ".bmp", GetFileBMP);
   std::memcpy(entry, &e, sizeof e);
   return Wpis::Ok;
 }
 
 Wpis wpis_txt(Czytanie& c, char* line, int k, std::uint8_t* entry) {
-  char* rest = line;
-  const char* value = pole(rest);
-  if (!value) return brak_separatora(c, k);
+  const PodzialWpisu p = podziel(RodzajListy::TXT, line);
+  if (!p.caly()) return brak_separatora(c, k);
   WpisListyTXT e{};
-  e.wartosc = PARAM_Atoi16(value);
-  tekst(e.txt, rest, LISTA_TXT_DLUGOSC, LISTA_TXT_CIECIE, LISTA_TXT_DLUGOSC, k);
+  e.wartosc = PARAM_Atoi16(p.pola[0].data());
+  tekst(e.txt, p.pola[1].data(), LISTA_TXT_DLUGOSC, LISTA_TXT_CIECIE, LISTA_TXT_DLUGOSC, k);
   std::memcpy(entry, &e, sizeof e);
   return Wpis::Ok;
 }
 
 Wpis wpis_icon(Czytanie& c, char* line, int k, std::uint8_t* entry) {
-  char* rest = line;
-  const char* value = pole(rest);
-  const char* colour = value ? pole(rest) : nullptr;
-  if (!colour) return brak_separatora(c, k);
+  const PodzialWpisu p = podziel(RodzajListy::ICON, line);
+  if (!p.caly()) return brak_separatora(c, k);
   WpisListyICON e{};
-  e.wartosc = PARAM_Atoi16(value);
+  e.wartosc = PARAM_Atoi16(p.pola[0].data());
   // Read as a KOLOR= line, its text cut to the longest colour.
   char kolor[sizeof "KOLOR=" + LISTA_KOLOR_MAX];
-  std::snprintf(kolor, sizeof kolor, "KOLOR=%.*s", LISTA_KOLOR_MAX, colour);
+  std::snprintf(kolor, sizeof kolor, "KOLOR=%.*s", LISTA_KOLOR_MAX, p.pola[1].data());
   GetColor(kolor, "KOLOR=", &e.kolor);
-  e.adres = obraz(c, rest, ".ico", GetFileICON);
+  e.adres = obraz(c, p.pola[2].data(), ".ico", GetFileICON);
   std::memcpy(entry, &e, sizeof e);
   return Wpis::Ok;
 }
 
+// The address is checked, and may refuse the entry, before the value's ";"
+// is looked at.
 Wpis wpis_alert(Czytanie& c, char* line, int k, std::uint8_t* entry) {
-  char* rest = line;
-  const char* controller = pole(rest);
-  const char* address_text = controller ? pole(rest) : nullptr;
-  if (!address_text) return brak_separatora(c, k);
+  const PodzialWpisu p = podziel(RodzajListy::ALERT, line);
+  if (!p.ma(1)) return brak_separatora(c, k);
   WpisListyALERT e{};
   std::uint16_t address;
-  if (!adres_wpisu(address_text, address)) return Wpis::Odrzuc;
-  const char* value = pole(rest);
-  if (!value) return brak_separatora(c, k);
-  const int n = tekst(e.txt, rest, LISTA_ALERT_DLUGOSC, LISTA_ALERT_CIECIE, LISTA_ALERT_CIECIE, k);
+  if (!adres_wpisu(p.pola[1].data(), address)) return Wpis::Odrzuc;
+  if (!p.caly()) return brak_separatora(c, k);
+  const int n = tekst(e.txt, p.pola[3].data(), LISTA_ALERT_DLUGOSC, LISTA_ALERT_CIECIE, LISTA_ALERT_CIECIE, k);
   if (n > c.najdluzszy) c.najdluzszy = n;
-  const std::uint16_t ster = liczba16(controller);
-  std::uint16_t wartosc = liczba16(value);
+  const std::uint16_t ster = liczba16(p.pola[0].data());
+  std::uint16_t wartosc = liczba16(p.pola[2].data());
   if (!sprawdz(ster, address, wartosc)) return Wpis::Odrzuc;
   e.ster = static_cast<std::uint8_t>(ster);
   e.adr = address;
@@ -193,39 +188,28 @@ Wpis wpis_alert(Czytanie& c, char* line, int k, std::uint8_t* entry) {
   return Wpis::Ok;
 }
 
+// A missing sign is reported before the address is looked at, the address
+// before the ";" of the value and the blink.
 Wpis wpis_dyn(Czytanie& c, char* line, int k, std::uint8_t* entry) {
-  char* rest = line;
-  const char* controller = pole(rest);
-  if (!controller) return brak_separatora(c, k);
-  // The first kind of sign found anywhere in the rest ends the address.
-  static constexpr char kZnaki[] = "=!<>";  // in the order of their comparison codes
-  char* sign = nullptr;
-  std::uint8_t warunek = 0;
-  for (std::uint8_t i = 0; kZnaki[i] && !sign; ++i) {
-    sign = std::strchr(rest, kZnaki[i]);
-    warunek = i;
-  }
-  if (!sign) {
+  const PodzialWpisu p = podziel(RodzajListy::DYN, line);
+  if (!p.ma(0)) return brak_separatora(c, k);
+  if (!p.ma(1)) {
     RAPORT_Error(kBrakZnaku, c.plik, k);
     return Wpis::Koniec;
   }
-  *sign = '\0';
   std::uint16_t address;
-  if (!adres_wpisu(rest, address)) return Wpis::Odrzuc;
-  rest = sign + 1;
-  const char* value = pole(rest);
-  const char* blink_text = value ? pole(rest) : nullptr;
-  if (!blink_text) return brak_separatora(c, k);
+  if (!adres_wpisu(p.pola[1].data(), address)) return Wpis::Odrzuc;
+  if (!p.caly()) return brak_separatora(c, k);
   WpisDynListyBMP e{};
-  if (*rest) {
-    e.adres = obraz(c, rest, ".bmp", GetFileBMP);
+  if (!p.pola[4].empty()) {
+    e.adres = obraz(c, p.pola[4].data(), ".bmp", GetFileBMP);
   } else {
     ++KOMPIL_Warning;  // counted and recorded as the warnings are
     if (KOMPIL_DispWarning) RAPORT_ErrorAlways("%s (L=%d) - brak nazwy pliku\n", KOMPIL_ObiektName, k);
   }
-  const std::uint16_t ster = liczba16(controller);
-  std::uint16_t wartosc = liczba16(value);
-  std::uint16_t blink = liczba16(blink_text);
+  const std::uint16_t ster = liczba16(p.pola[0].data());
+  std::uint16_t wartosc = liczba16(p.pola[2].data());
+  std::uint16_t blink = liczba16(p.pola[3].data());
   if (!sprawdz(ster, address, wartosc)) return Wpis::Odrzuc;
   if (blink > 1) {
     ++KOMPIL_Warning;
@@ -236,23 +220,23 @@ Wpis wpis_dyn(Czytanie& c, char* line, int k, std::uint8_t* entry) {
   e.ster = static_cast<std::uint8_t>(ster);
   e.adr = address;
   e.wartosc = wartosc;
-  e.warunek = warunek;
+  e.warunek = p.warunek;
   e.blink = static_cast<std::uint8_t>(blink);
   COM_Set(static_cast<std::uint8_t>(ster), address);
   std::memcpy(entry, &e, sizeof e);
   return Wpis::Ok;
 }
 
-constexpr RodzajListy kBMP = {sizeof(WpisListyBMP), false, kPrzepelnienieObrazy, wpis_bmp};
-constexpr RodzajListy kTXT = {sizeof(WpisListyTXT), false, kPrzepelnienie, wpis_txt};
-constexpr RodzajListy kICON = {sizeof(WpisListyICON), false, kPrzepelnienieObrazy, wpis_icon};
-constexpr RodzajListy kALERT = {sizeof(WpisListyALERT), true, kPrzepelnienie, wpis_alert};
-constexpr RodzajListy kDYN = {sizeof(WpisDynListyBMP), true, kPrzepelnienie, wpis_dyn};
+constexpr CzytnikListy kBMP = {RodzajListy::BMP, sizeof(WpisListyBMP), false, kPrzepelnienieObrazy, wpis_bmp};
+constexpr CzytnikListy kTXT = {RodzajListy::TXT, sizeof(WpisListyTXT), false, kPrzepelnienie, wpis_txt};
+constexpr CzytnikListy kICON = {RodzajListy::ICON, sizeof(WpisListyICON), false, kPrzepelnienieObrazy, wpis_icon};
+constexpr CzytnikListy kALERT = {RodzajListy::ALERT, sizeof(WpisListyALERT), true, kPrzepelnienie, wpis_alert};
+constexpr CzytnikListy kDYN = {RodzajListy::DYN, sizeof(WpisDynListyBMP), true, kPrzepelnienie, wpis_dyn};
 
 // The one reading of a list file: at most `most` entries; the lines after
 // them are counted (plain lists: to the end, each holding its first ";";
 // conditional lists: only the one that shows the list is too long).
-int czytaj(const RodzajListy& r, char* line, const char* key, LCDKIT_INFO_LIST* list, int most, int w = 0,
+int czytaj(const CzytnikListy& r, char* line, const char* key, LCDKIT_INFO_LIST* list, int most, int w = 0,
            int h = 0) {
   const char* name = PARAM_Value(line, key);
   if (!name) return 1;
@@ -270,7 +254,7 @@ int czytaj(const RodzajListy& r, char* line, const char* key, LCDKIT_INFO_LIST* 
       koniec = r.wpis(c, l, k, tabela + static_cast<std::size_t>(k) * r.rozmiar);
     else if (r.warunkowa)
       return Poz::Stop;
-    else if (!std::strchr(l, ';'))
+    else if (!WPIS_Podziel(r.rodzaj, l).ma(0))
       koniec = brak_separatora(c, k);
     return koniec == Wpis::Ok ? Poz::Dalej : koniec == Wpis::Koniec ? Poz::Stop : Poz::Odrzuc;
   });
