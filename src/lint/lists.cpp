@@ -15,6 +15,7 @@
 #include "lists/listy.h"
 #include "lists/wpisy.h"
 #include "lint/project.h"
+#include "source/bloki.h"
 #include "source/params.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
@@ -131,7 +132,7 @@ Entry ListFile::entry(int nr, const std::string& line) {
 }
 
 Entry ListFile::separator(int nr, const std::string& line, int missing) {
-  const bool comment = line.compare(0, 2, "//") == 0;
+  const bool comment = BLOKI_Komentarz(line);
   Finding& f = out_.error(file_, nr, "list",
                           blank(line)  ? "blank line: every line of a list file is an entry"
                           : comment    ? "comment line: a list file has no comments, every line is an entry"

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "binding/enable.h"
+
 // The five list kinds, one a reader (lists/listy.h).
 enum class RodzajListy : std::uint8_t { BMP, TXT, ICON, ALERT, DYN };
 
@@ -19,9 +21,9 @@ enum class KoniecPola : std::uint8_t {
 };
 
 // The comparison signs in the order of their codes, the codes of a display
-// condition: "=" 0, "!" 1, "<" 2, ">" 3. The search for a sign tries them in
-// this order, each over the whole rest of the line.
-inline constexpr char WPIS_ZNAKI[] = "=!<>";
+// condition (binding/enable.h): "=" 0, "!" 1, "<" 2, ">" 3. The search for a
+// sign tries them in this order, each over the whole rest of the line.
+inline constexpr const char* WPIS_ZNAKI = ENABLE_ZNAKI;
 
 inline constexpr int WPIS_POLA_MAX = 5;
 
