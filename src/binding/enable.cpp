@@ -28,6 +28,25 @@ void zla_definicja() {
 
 }  // namespace
 
+WarunekTekstu ENABLE_Rozbierz(std::string_view text) {
+  WarunekTekstu w;
+  w.przecinek = text.find(',');
+  if (w.przecinek == std::string_view::npos) {
+    w.przecinek = WarunekTekstu::BRAK;
+    return w;
+  }
+  const std::string_view rest = text.substr(w.przecinek + 1);
+  for (const Znak& z : kZnaki) {
+    const std::size_t at = rest.find(z.znak);
+    if (at != std::string_view::npos) {
+      w.znak = w.przecinek + 1 + at;
+      w.kod = z.kod;
+      break;
+    }
+  }
+  return w;
+}
+
 bool ENABLE_BezWarunku(const char* line) { return std::strlen(line) <= 1 || std::strstr(line, "ADR="); }
 
 int GetEnable2(char* line, const char* key, std::int16_t* controller, std::int16_t* address, std::int16_t* value,
@@ -37,8 +56,8 @@ int GetEnable2(char* line, const char* key, std::int16_t* controller, std::int16
     return 0;
   }
   char* eq = std::strchr(line, '=');
-  char* comma = eq ? std::strchr(eq, ',') : nullptr;
-  if (!comma) {
+  const WarunekTekstu w = eq ? ENABLE_Rozbierz(eq + 1) : WarunekTekstu{};
+  if (w.przecinek == WarunekTekstu::BRAK) {
     RAPORT_Error("%s (L=%d) - nieprawidlowa definicja ENABLE, brak definicji sterownikaE\n", KOMPIL_ObiektName,
                  KOMPIL_ErrorLine);
     return 0;
@@ -52,17 +71,13 @@ int GetEnable2(char* line, const char* key, std::int16_t* controller, std::int16
   }
   *controller = ster;
 
-  char* tekst = comma + 1;
-  char* znak = nullptr;
-  for (const Znak& z : kZnaki)
-    if ((znak = std::strchr(tekst, z.znak))) {
-      *comparison = z.kod;
-      break;
-    }
-  if (!znak) {
+  char* tekst = eq + 1 + w.przecinek + 1;
+  if (w.znak == WarunekTekstu::BRAK) {
     zla_definicja();
     return 0;
   }
+  *comparison = w.kod;
+  char* znak = eq + 1 + w.znak;
   *znak = '\0';
   *value = PARAM_Atoi16(znak + 1);
 

@@ -2,7 +2,9 @@
 // followed by one comparison character and the value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Comparison codes kept in the object records.
 inline constexpr std::uint8_t ENABLE_ROWNE = 0;     // "=" (or ";")
@@ -16,6 +18,18 @@ inline constexpr std::uint8_t ENABLE_ZLY_STER = 255;  // controller result that 
 // ">" stays with the address text. A condition without any of them takes a
 // ";" for "=".
 inline constexpr char ENABLE_ZNAKI[] = "=!<>";
+
+// A condition's text after the first "=" of its line,
+// "controller,address<sign>value", taken apart as the parser reads it: the
+// first "," ends the controller; after it the first sign found by the order
+// of ENABLE_ZNAKI (then a ";") ends the address.
+struct WarunekTekstu {
+  static constexpr std::size_t BRAK = static_cast<std::size_t>(-1);
+  std::size_t przecinek = BRAK;  // the ","
+  std::size_t znak = BRAK;       // the sign after the address
+  std::uint8_t kod = ENABLE_ROWNE;
+};
+WarunekTekstu ENABLE_Rozbierz(std::string_view text);
 
 // True for a line where the optional condition may stand that holds none and
 // costs no message: at most one character, or the next object's address

@@ -481,8 +481,9 @@ void Screen::list(Regula kind, int nr, const Place& at, const std::string& v, St
 
 void Screen::condition(int nr, const std::string& v) {
   const std::string label = "ENABLE:";
-  const std::size_t comma = v.find(',');
-  if (comma == std::string::npos) {
+  const WarunekTekstu parts = ENABLE_Rozbierz(v);
+  const std::size_t comma = parts.przecinek;
+  if (comma == WarunekTekstu::BRAK) {
     out_.error(file_, nr, "condition", label + " no ',' after the controller number")
         .notes.push_back("a condition is ENABLE=controller,register=value");
     return;
@@ -502,13 +503,12 @@ void Screen::condition(int nr, const std::string& v) {
   std::vector<std::size_t> signs;
   for (std::size_t i = 0; i < rest.size(); ++i)
     if (rest[i] && std::strchr(ENABLE_ZNAKI, rest[i])) signs.push_back(i);
-  std::size_t sign;
+  if (parts.znak == WarunekTekstu::BRAK) {
+    out_.error(file_, nr, "condition", label + " no comparison sign (=, !, <, >) after the register");
+    return;
+  }
+  const std::size_t sign = parts.znak - (comma + 1);
   if (signs.empty()) {
-    sign = rest.find(';');
-    if (sign == std::string::npos) {
-      out_.error(file_, nr, "condition", label + " no comparison sign (=, !, <, >) after the register");
-      return;
-    }
     out_.warning(file_, nr, "condition", label + " ';' is read as '='").notes.push_back("write '='");
   } else if (signs.size() > 1) {
     const std::string two = rest.substr(signs[0], 2);
@@ -531,8 +531,6 @@ void Screen::condition(int nr, const std::string& v) {
       f.message = label + " more than one comparison sign in " + LINT_Quote(rest);
     }
     return;
-  } else {
-    sign = signs[0];
   }
   const std::string reg = rest.substr(0, sign), val = rest.substr(sign + 1);
   if (val.empty()) {

@@ -95,3 +95,35 @@ TEST_F(EnableTest, LayoutPassAcceptsAnUnknownName) {
 }
 
 }  // namespace
+
+// A condition's text taken apart as the parser and the checker read it.
+TEST(EnableRozbierz, CommaThenTheFirstSignByItsOrder) {
+  constexpr std::size_t B = WarunekTekstu::BRAK;
+  struct Case {
+    const char* text;
+    std::size_t przecinek, znak;
+    std::uint8_t kod;
+  };
+  const Case cases[] = {
+      {"0,TEMP=5", 1, 6, ENABLE_ROWNE},
+      {"1,100!0", 1, 5, ENABLE_ROZNE},
+      {"0,100<5", 1, 5, ENABLE_MNIEJSZE},
+      {"0,100>5", 1, 5, ENABLE_WIEKSZE},
+      {"0,200>=5", 1, 6, ENABLE_ROWNE},  // "=" is looked for first, wherever it stands
+      {"0,a<b!c", 1, 5, ENABLE_ROZNE},
+      {"0,TEMP;5", 1, 6, ENABLE_ROWNE},  // ";" only without any sign
+      {"0,TEMP;5<", 1, 8, ENABLE_MNIEJSZE},
+      {"0,TEMP", 1, B, ENABLE_ROWNE},
+      {"=5", B, B, ENABLE_ROWNE},        // no ",": a sign before it is not looked for
+      {"12,,=", 2, 4, ENABLE_ROWNE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const WarunekTekstu w = ENABLE_Rozbierz(c.text);
+    EXPECT_EQ(w.przecinek, c.przecinek);
+    EXPECT_EQ(w.znak, c.znak);
+    if (c.znak != B) {
+      EXPECT_EQ(w.kod, c.kod);
+    }
+  }
+}
