@@ -91,23 +91,20 @@ std::optional<long long> LINT_Int(const Place& at, const std::string& value, lon
 
 bool LINT_Colour(const Place& at, const std::string& value) {
   static const char* const kNames[] = {"red", "green", "blue"};
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = value.find(',', start);
-    parts.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  if (parts.size() < 3) {
+  std::size_t start[3];
+  if (!PARAM_SkladoweKoloru(value, start)) {
     at.out.error(at.file, at.line, "colour", at.label() + " " + LINT_Quote(value) + " is not a colour red,green,blue")
         .notes.push_back("write three numbers 0..255 separated by commas, e.g. 255,128,0");
     return false;
   }
+  // Each component's text up to its ","; the blue one up to a further ",".
+  const std::size_t extra = value.find(',', start[2]);
+  const std::string parts[3] = {value.substr(0, start[1] - 1), value.substr(start[1], start[2] - 1 - start[1]),
+                                value.substr(start[2], extra == std::string::npos ? extra : extra - start[2])};
   bool ok = true;
-  if (parts.size() > 3) {
-    std::string extra = value.substr(value.find(',', value.find(',', value.find(',') + 1) + 1));
-    at.out.error(at.file, at.line, "colour", at.label() + " " + LINT_Quote(extra) + " after the blue component is ignored");
+  if (extra != std::string::npos) {
+    at.out.error(at.file, at.line, "colour",
+                 at.label() + " " + LINT_Quote(value.substr(extra)) + " after the blue component is ignored");
     ok = false;
   }
   for (int c = 0; c < 3; ++c) {
@@ -120,7 +117,7 @@ bool LINT_Colour(const Place& at, const std::string& value) {
     for (Finding f : scratch.all()) {
       f.check = "colour";
       if (v || f.message.find("out of range") != std::string::npos)
-        f.notes = {"the compiler stores " + std::string(kNames[c]) + " " + std::to_string(low > 255 ? 0 : low)};
+        f.notes = {"the compiler stores " + std::string(kNames[c]) + " " + std::to_string(PARAM_Skladowa(low))};
       if (f.severity == Severity::Error) ok = false;
       at.out.add(f);
     }

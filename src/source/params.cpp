@@ -83,27 +83,33 @@ int GetString(char* line, const char* key, char* target, std::int16_t max) {
 int GetColor(char* line, const char* key, _tColor* target) {
   const char* value = PARAM_Value(line, key);
   if (!value) return 1;
-  const char* part[3] = {value, nullptr, nullptr};
-  for (int i = 1; i < 3; ++i) {
-    const char* comma = std::strchr(part[i - 1], ',');
-    if (!comma) {
-      RAPORT_Error("%s (L=%d) - nieprawidlowa definicja koloru\n", KOMPIL_ObiektName, KOMPIL_ErrorLine);
-      return 1;
-    }
-    part[i] = comma + 1;
+  std::size_t start[3];
+  if (!PARAM_SkladoweKoloru(value, start)) {
+    RAPORT_Error("%s (L=%d) - nieprawidlowa definicja koloru\n", KOMPIL_ObiektName, KOMPIL_ErrorLine);
+    return 1;
   }
   std::uint8_t rgb[3];
   bool bad = false;
   for (int i = 0; i < 3; ++i) {
-    const auto v = static_cast<std::uint16_t>(PARAM_Atoi16(part[i]));
+    const auto v = static_cast<std::uint16_t>(PARAM_Atoi16(value + start[i]));
     if (v > 255) bad = true;
-    rgb[i] = v > 255 ? 0 : static_cast<std::uint8_t>(v);
+    rgb[i] = PARAM_Skladowa(v);
   }
   if (bad) ++KOMPIL_Warning;
   target->r = rgb[0];
   target->g = rgb[1];
   target->b = rgb[2];
   return 1;
+}
+
+bool PARAM_SkladoweKoloru(std::string_view value, std::size_t start[3]) {
+  start[0] = 0;
+  for (int i = 1; i < 3; ++i) {
+    const std::size_t comma = value.find(',', start[i - 1]);
+    if (comma == std::string_view::npos) return false;
+    start[i] = comma + 1;
+  }
+  return true;
 }
 
 int GetFontSize(std::int16_t* size) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #pragma pack(push, 1)
 // A colour as the panel stores it: blue, green, red.
@@ -48,4 +49,12 @@ bool PARAM_LiczbaCalkowita(const char* text);
 int GetVar16(char* line, const char* key, std::int16_t* target);
 int GetString(char* line, const char* key, char* target, std::int16_t max);
 int GetColor(char* line, const char* key, _tColor* target);
+
+// A colour's text "red,green,blue": where each component starts (after the
+// first and the second ","); false without two ",". A component is read as a
+// number up to its ",", the last one up to the end or a further ",".
+bool PARAM_SkladoweKoloru(std::string_view value, std::size_t start[3]);
+// What a component's number (its low 16 bits, unsigned) is stored as: above
+// 255, 0.
+inline std::uint8_t PARAM_Skladowa(std::uint16_t v) { return v > 255 ? 0 : static_cast<std::uint8_t>(v); }
 int GetFontSize(std::int16_t* size);
