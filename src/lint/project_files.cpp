@@ -29,15 +29,18 @@ void text(const Place& at, const std::string& value, std::size_t max) {
                        std::to_string(max));
 }
 
-// A count with an upper limit: above it the compiler clamps with a warning,
-// below 0 it stores 0 without one.
+// A count with an upper limit, read as a signed 16-bit number: above the
+// limit the compiler clamps with a warning, below 0 (32768 to 65535 too) it
+// stores 0 without one.
 void count(const Place& at, const std::string& value, int max) {
-  const auto v = LINT_Int(at, value, -32768, 65535);
+  std::int16_t read = 0;
+  const auto v = LINT_Int(at, value, -32768, 65535, Severity::Error, "", &read);
   if (!v) return;
-  if (*v < 0)
+  if (read < 0)
     at.out.error(at.file, at.line, "range", at.label() + " " + std::to_string(*v) + " is out of range 0.." +
                                                 std::to_string(max))
-        .notes.push_back("the compiler stores 0");
+        .notes.push_back(*v == read ? "the compiler stores 0"
+                                    : "the compiler reads it as " + std::to_string(read) + " and stores 0");
   else if (*v > max)
     at.out.warning(at.file, at.line, "range", at.label() + " " + std::to_string(*v) + " is out of range 0.." +
                                                   std::to_string(max))
@@ -146,19 +149,20 @@ void check_value(LintRun& out, const std::string& file, int nr, const LiniaOpisu
       }
       break;
     case RegulaOpisu::IP: {
-      std::vector<std::string> parts;
-      std::size_t start = 0;
-      for (;;) {
-        const std::size_t dot = value.find('.', start);
-        parts.push_back(value.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-      }
-      if (parts.size() < 4) {
+      std::size_t start[4];
+      if (!PARAM_Czesci(value, '.', start, 4)) {
         out.error(file, nr, "ip", at.label() + " " + LINT_Quote(value) + " is not an address a.b.c.d");
         break;
       }
-      if (parts.size() > 4) out.error(file, nr, "ip", at.label() + " the text after the fourth number is ignored");
+      // Each number's text up to its "."; the fourth up to a further ".".
+      const std::size_t extra = value.find('.', start[3]);
+      std::string parts[4];
+      for (int p = 0; p < 4; ++p) {
+        const std::size_t end = p < 3 ? start[p + 1] - 1 : extra;
+        parts[p] = value.substr(start[p], end == std::string::npos ? end : end - start[p]);
+      }
+      if (extra != std::string::npos)
+        out.error(file, nr, "ip", at.label() + " the text after the fourth number is ignored");
       static const char* const kPart[] = {"first", "second", "third", "fourth"};
       for (int p = 0; p < 4; ++p) {
         LintRun scratch = out.scratch();

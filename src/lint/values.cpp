@@ -92,7 +92,7 @@ std::optional<long long> LINT_Int(const Place& at, const std::string& value, lon
 bool LINT_Colour(const Place& at, const std::string& value) {
   static const char* const kNames[] = {"red", "green", "blue"};
   std::size_t start[3];
-  if (!PARAM_SkladoweKoloru(value, start)) {
+  if (!PARAM_Czesci(value, ',', start, 3)) {
     at.out.error(at.file, at.line, "colour", at.label() + " " + LINT_Quote(value) + " is not a colour red,green,blue")
         .notes.push_back("write three numbers 0..255 separated by commas, e.g. 255,128,0");
     return false;

@@ -156,20 +156,16 @@ int GetFormatDanychModbus(char* line, const char* key, std::uint16_t* code) {
 int GetAdresIP(char* line, const char* key, std::uint8_t* address) {
   const char* value = PARAM_Value(line, key);
   if (!value) return 1;
-  const char* part[4] = {value, nullptr, nullptr, nullptr};
-  for (int i = 1; i < 4; ++i) {
-    const char* dot = std::strchr(part[i - 1], '.');
-    if (!dot) {
-      RAPORT_Error("%s (L=%d) - nieprawidlowa definicja adresu IP\n", KOMPIL_ObiektName, KOMPIL_ErrorLine);
-      return 1;
-    }
-    part[i] = dot + 1;
+  std::size_t start[4];
+  if (!PARAM_Czesci(value, '.', start, 4)) {
+    RAPORT_Error("%s (L=%d) - nieprawidlowa definicja adresu IP\n", KOMPIL_ObiektName, KOMPIL_ErrorLine);
+    return 1;
   }
   bool bad = false;
   for (int i = 0; i < 4; ++i) {
-    const auto v = static_cast<std::uint16_t>(PARAM_Atoi16(part[i]));
+    const auto v = static_cast<std::uint16_t>(PARAM_Atoi16(value + start[i]));
     if (v > 255) bad = true;
-    address[i] = v > 255 ? 0 : static_cast<std::uint8_t>(v);
+    address[i] = PARAM_Skladowa(v);
   }
   if (bad) {
     ++KOMPIL_Warning;

@@ -84,7 +84,7 @@ int GetColor(char* line, const char* key, _tColor* target) {
   const char* value = PARAM_Value(line, key);
   if (!value) return 1;
   std::size_t start[3];
-  if (!PARAM_SkladoweKoloru(value, start)) {
+  if (!PARAM_Czesci(value, ',', start, 3)) {
     RAPORT_Error("%s (L=%d) - nieprawidlowa definicja koloru\n", KOMPIL_ObiektName, KOMPIL_ErrorLine);
     return 1;
   }
@@ -102,12 +102,12 @@ int GetColor(char* line, const char* key, _tColor* target) {
   return 1;
 }
 
-bool PARAM_SkladoweKoloru(std::string_view value, std::size_t start[3]) {
+bool PARAM_Czesci(std::string_view value, char sep, std::size_t* start, int n) {
   start[0] = 0;
-  for (int i = 1; i < 3; ++i) {
-    const std::size_t comma = value.find(',', start[i - 1]);
-    if (comma == std::string_view::npos) return false;
-    start[i] = comma + 1;
+  for (int i = 1; i < n; ++i) {
+    const std::size_t at = value.find(sep, start[i - 1]);
+    if (at == std::string_view::npos) return false;
+    start[i] = at + 1;
   }
   return true;
 }

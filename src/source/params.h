@@ -50,11 +50,12 @@ int GetVar16(char* line, const char* key, std::int16_t* target);
 int GetString(char* line, const char* key, char* target, std::int16_t max);
 int GetColor(char* line, const char* key, _tColor* target);
 
-// A colour's text "red,green,blue": where each component starts (after the
-// first and the second ","); false without two ",". A component is read as a
-// number up to its ",", the last one up to the end or a further ",".
-bool PARAM_SkladoweKoloru(std::string_view value, std::size_t start[3]);
-// What a component's number (its low 16 bits, unsigned) is stored as: above
-// 255, 0.
+// A text of `n` numbers cut by `sep` ("red,green,blue", "a.b.c.d"): where
+// each part starts (after the 1st, 2nd, ... separator); false with fewer
+// than n - 1 separators. A part is read as a number up to its separator,
+// the last one up to the end or a further separator.
+bool PARAM_Czesci(std::string_view value, char sep, std::size_t* start, int n);
+// What a colour component or an IP address part (its low 16 bits,
+// unsigned) is stored as: above 255, 0.
 inline std::uint8_t PARAM_Skladowa(std::uint16_t v) { return v > 255 ? 0 : static_cast<std::uint8_t>(v); }
 int GetFontSize(std::int16_t* size);

@@ -9,12 +9,14 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/linereader.h"
 #include "image/blocknames.h"
 #include "lists/listy.h"
 #include "objects/ekran.h"
 #include "objects/scheme.h"
+#include "source/projekt.h"
 #include "testutil.h"
 
 namespace {
@@ -100,6 +102,7 @@ const Limit kLimits[] = {
 };
 
 class LintLimitTest : public vxctest::TempDirTest, public ::testing::WithParamInterface<Limit> {};
+class LintLimitValueTest : public vxctest::TempDirTest {};
 
 // The checks the checker finds in the project made with the value n.
 std::multiset<std::string> checks_with(const fs::path& dir, const Limit& l, int n) {
@@ -123,5 +126,59 @@ TEST_P(LintLimitTest, FindsNothingAtTheLimitAndTheValuePastIt) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, LintLimitTest, ::testing::ValuesIn(kLimits),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Values of the project and controller files on both sides of their edges,
+// with what the checker says the compiler does: a count of projekt.txt is
+// read as a signed 16-bit number (32768 to 65535 come out negative, and the
+// compiler stores 0 without a warning); a number of an IP address above 255
+// is stored as 0.
+TEST_F(LintLimitValueTest, ProjectValuesOnBothSidesOfTheirEdges) {
+  struct Case {
+    std::string file, from, to;
+    int line;
+    std::string message;  // of the one finding on that line; empty for none
+    std::string note;     // its note, if any
+  };
+  const int max = PROJEKT_MAX_EKRANOW;
+  const auto screens = [&](const std::string& v) { return "EKRANY: " + v + " is out of range 0.." + std::to_string(max); };
+  const std::string uses = "the compiler uses " + std::to_string(max);
+  const std::string ip = "TOUT=500\nIP=";
+  const Case cases[] = {
+      {"projekt.txt", "EKRANY=1", "EKRANY=0", 9, "", ""},
+      {"projekt.txt", "EKRANY=1", "EKRANY=-1", 9, screens("-1"), "the compiler stores 0"},
+      {"projekt.txt", "EKRANY=1", "EKRANY=" + std::to_string(max + 1), 9, screens(std::to_string(max + 1)), uses},
+      {"projekt.txt", "EKRANY=1", "EKRANY=32767", 9, screens("32767"), uses},
+      {"projekt.txt", "EKRANY=1", "EKRANY=32768", 9, screens("32768"), "the compiler reads it as -32768 and stores 0"},
+      {"projekt.txt", "EKRANY=1", "EKRANY=65535", 9, screens("65535"), "the compiler reads it as -1 and stores 0"},
+      {"projekt.txt", "EKRANY=1", "EKRANY=65536", 9, "EKRANY: 65536 is out of range -32768..65535",
+       "the compiler keeps the low 16 bits of the number and stores 0"},
+      {"ster0.txt", "TOUT=500", ip + "255.0.0.255", 10, "", ""},
+      {"ster0.txt", "TOUT=500", ip + "10.0.0.256", 10, "IP: fourth number 256 is out of range 0..255",
+       "the compiler stores 0"},
+      {"ster0.txt", "TOUT=500", ip + "256.0.0.1", 10, "IP: first number 256 is out of range 0..255",
+       "the compiler stores 0"},
+      {"ster0.txt", "TOUT=500", ip + "1.2.3", 10, "IP: '1.2.3' is not an address a.b.c.d", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    const fs::path dir = dir_ / std::to_string(n++);
+    vxctest::copy_fixture("lint_base", dir);
+    const fs::path f = dir / c.file;
+    vxctest::write_file(f, replace(vxctest::read_file(f), c.from, c.to));
+    const vxctest::RunResult r = vxctest::run_program(dir, VXC_LINT_BINARY, "--format=json");
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    std::vector<nlohmann::json> here;
+    for (const auto& finding : doc["findings"])
+      if (finding["file"] == c.file && finding["line"] == c.line) here.push_back(finding);
+    if (c.message.empty()) {
+      EXPECT_TRUE(here.empty()) << r.out;
+      continue;
+    }
+    ASSERT_EQ(here.size(), 1u) << r.out;
+    EXPECT_EQ(here[0]["message"], c.message);
+    EXPECT_EQ(here[0]["notes"], c.note.empty() ? nlohmann::json::array() : nlohmann::json::array({c.note}));
+  }
+}
 
 }  // namespace

@@ -64,6 +64,13 @@ const Mistake kMistakes[] = {
     {"condition_without_value", "lint_enable_no_value", 1,
      "ekran0.txt:11: error: ENABLE: no value after '='\n"
      "ekran0.txt:11: note: the compiler compares with 0\n"},
+    // Without a sign the condition parser takes a ';' for '=', and without
+    // either it refuses the condition.
+    {"condition_with_semicolon", "lint_enable_semicolon", 0,
+     "ekran0.txt:11: warning: ENABLE: ';' is read as '='\n"
+     "ekran0.txt:11: note: write '='\n"},
+    {"condition_without_sign", "lint_enable_no_sign", 1,
+     "ekran0.txt:11: error: ENABLE: no comparison sign (=, !, <, >) after the register\n"},
     {"key_found_inside_another_key", "lint_posx", 1,
      "ekran0.txt:5: error: key 'POSX=' is not 'X=' (parameter 2 of TXT)\n"
      "ekran0.txt:5: note: the compiler finds 'X=' inside the line and reads X=240\n"},
