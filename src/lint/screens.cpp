@@ -149,11 +149,12 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
                  "'</>' inside this line ends block '" + name + "'; the rest of the line is not read");
 
   // The type line.
+  // None when the block is empty (reported above) or the file ends with its
+  // header; `end` is at most the number of lines.
   const std::size_t typ_at = header + 1;
-  if (typ_at >= lines.size()) return;
+  if (typ_at == end) return;
   const int typ_nr = static_cast<int>(typ_at) + 1;
   const std::string& typ_line = lines[typ_at];
-  if (typ_at == end) return;  // reported as an empty block
   LINT_TextLine(out_, file_, typ_nr, typ_line);
   if (blank(typ_line) || BLOKI_Komentarz(typ_line)) {
     out_.error(file_, typ_nr, "block-start",

@@ -14,6 +14,7 @@
 
 #include "imagefile.h"
 #include "linttest.h"
+#include "lint/values.h"
 #include "lists/bmpfile.h"
 #include "lint/project.h"
 #include "lint/shadow.h"
@@ -183,6 +184,10 @@ const Mistake kMistakes[] = {
      "ekran0.txt:22: note: comment lines start with '//'\n"
      "ekran0.txt:22: error: '/' before ENABLE= (parameter 8 of BMP)\n"
      "ekran0.txt:22: note: the compiler finds 'ENABLE=' inside the line and reads ENABLE=0,PALNIK=1\n"},
+    // A file that ends with a block's header: the block has neither a type
+    // line nor an end.
+    {"header_on_the_last_line", "lint_header_last", 1,
+     "ekran0.txt:23: error: block 'Ostatni' has no '</>'\n"},
     {"font_size_rounded", "lint_font", 0,
      "ekran0.txt:8: warning: FONT: 14 is not a font size (8, 12, 16, 20, 24, 36, 45)\n"
      "ekran0.txt:8: note: the compiler uses 12\n"},
@@ -674,3 +679,12 @@ TEST_F(LintTest, MergeReportsWhatNoFindingExplains) {
 }
 
 }  // namespace
+
+// "Did you mean" names the nearest name, the first of those equally near,
+// and nothing when every name is too far.
+TEST(LintNearest, TheFirstOfTheNearestNames) {
+  EXPECT_EQ(LINT_Nearest("TEMQ", {"TEMP", "TEMR", "TEMPO"}), "TEMP");
+  EXPECT_EQ(LINT_Nearest("TEMQ", {"TEMR", "TEMP"}), "TEMR");
+  EXPECT_EQ(LINT_Nearest("TEMP", {"TXT", "TEMPO", "TEMP1"}), "TEMPO");
+  EXPECT_EQ(LINT_Nearest("ABCDEF", {"XYZ"}), "");
+}
