@@ -3,6 +3,7 @@
 // colour is worked out from the fixture's pictures and records.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,15 @@ TEST_F(Preview, FailedWriteLeavesNoFileBehind) {
     EXPECT_EQ(e.path().filename(), "ekran0.png");
   }
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(Preview, StaleImageIsDrawnUnderAWarning) {
+  // A screen file changed after the compile: its change is not in the image.
+  fs::last_write_time(dir_ / "ekran1.txt", fs::last_write_time(dir_ / "kavon.bin") + std::chrono::seconds(10));
+  const vxctest::RunResult r = run_preview(dir_, {"--screen", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("may not match the project files"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "preview" / "ekran1.png"));
 }
 
 TEST(PreviewCanvas, ClipsAtTheScreenEdges) {

@@ -15,6 +15,7 @@
 #include "dump/decode.h"
 #include "dump/image.h"
 #include "dump/names.h"
+#include "dump/report.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
 #include "preview/png.h"
@@ -71,7 +72,11 @@ int run(const Options& o) {
   const fs::path base = o.dir && !o.dir->empty() ? *o.dir : fs::path(".");
   const dump::Image img = dump::ReadFlashFile(base / FLASH_FILE);
   const std::optional<dump::Names> names = dump::ReadNamesIfThere(base / ADRESY_FILE);
-  const dump::Dump d = dump::Decode(img, names ? &*names : nullptr);
+  dump::Dump d = dump::Decode(img, names ? &*names : nullptr);
+  // A kavon.bin left by an earlier compile is drawn all the same, under the
+  // warning vxc-dump gives.
+  d.stale = dump::Staleness(base);
+  if (!d.stale.empty()) std::fprintf(stderr, "vxc-preview: %s", dump::StaleLine(d).c_str());
   const int screens = static_cast<int>(d.screens.size());
   if (o.screen && *o.screen >= screens) {
     std::fprintf(stderr, "vxc-preview: %s: has no screen %d (screens 0 to %d)\n", img.file.c_str(), *o.screen,
