@@ -6,7 +6,7 @@
 # Python's jsonschema with rfc3987 (the test of the lint's SARIF log) and
 # Neovim (the test of vxc-lsp with a real client);
 # with --fuzz also clang and its libFuzzer runtime; with --demo only what the
-# three programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
+# programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
 # or through sudo without a password; otherwise names the missing packages
 # and fails. Never reads standard input.
 set -euo pipefail
