@@ -25,18 +25,18 @@ build:
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds the four programs (installing what they need when the machine
+# Builds the five programs (installing what they need when the machine
 # lacks it), compiles a copy of examples/demo under build/ and checks it with
 # vxc-lint, so the source tree stays clean.
 demo:
 	scripts/install-test-deps.sh --demo
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
-	cmake --build $(BUILD) -j $(JOBS) --target vxc vxc-lint vxc-dump vxc-lsp
+	cmake --build $(BUILD) -j $(JOBS) --target vxc vxc-lint vxc-dump vxc-lsp vxc-preview
 	rm -rf $(BUILD)/demo
 	cp -r examples/demo $(BUILD)/demo
 	cd $(BUILD)/demo && ../vxc </dev/null
 	cd $(BUILD)/demo && ../vxc-lint .
-	@echo "The programs: $(BUILD)/vxc, $(BUILD)/vxc-lint, $(BUILD)/vxc-dump, $(BUILD)/vxc-lsp"
+	@echo "The programs: $(BUILD)/vxc, $(BUILD)/vxc-lint, $(BUILD)/vxc-dump, $(BUILD)/vxc-lsp, $(BUILD)/vxc-preview"
 
 # Installs what the tests need when the machine lacks it, then builds and
 # runs every test.

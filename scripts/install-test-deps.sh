@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs, on a Debian machine, what building and testing vxc needs and the
 # machine lacks: a C++ compiler, CMake, make, GoogleTest, ImageMagick (the
-# picture tests make and read BMP files with it), nlohmann-json (vxc-lint)
+# picture tests make and read BMP files with it), nlohmann-json (vxc-lint),
+# libpng, FreeType and the DejaVu fonts (vxc-preview),
 # Python's jsonschema with rfc3987 (the test of the lint's SARIF log) and
 # Neovim (the test of vxc-lsp with a real client);
 # with --fuzz also clang and its libFuzzer runtime; with --demo only what the
-# three programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
+# programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
 # or through sudo without a password; otherwise names the missing packages
 # and fails. Never reads standard input.
 set -euo pipefail
@@ -39,6 +40,11 @@ if [ "$demo" = 0 ]; then
 fi
 # The checker vxc-lint (and its tests) read and write JSON with nlohmann-json.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+# vxc-preview writes its pictures with libpng, and is to draw texts with
+# FreeType in the DejaVu fonts.
+[ -f /usr/include/png.h ] || need+=(libpng-dev)
+[ -f /usr/include/freetype2/ft2build.h ] || need+=(libfreetype-dev)
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 if [ "$fuzz" = 1 ]; then
   # A fuzz target of one line, linked as the fuzz build links: proves clang
   # and the fuzzer and sanitizer runtimes together.

@@ -13,7 +13,7 @@ exec </dev/null
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-for tool in vxc vxc-lint vxc-dump vxc-lsp; do
+for tool in vxc vxc-lint vxc-dump vxc-lsp vxc-preview; do
   if [ ! -x "$build/$tool" ]; then
     echo "readme: $build/$tool is missing (run make demo first)" >&2
     exit 1

@@ -19,8 +19,8 @@ constexpr std::size_t kNameBuf = 1040;   // a list line's name plus extension
 
 // Sizes in effect never exceed the screen, so these hold any block.
 unsigned char fileChunk[kChunk];
-unsigned char bmpBuf[BMP_MAX_W * BMP_MAX_H * 3];
-unsigned char icoBuf[(BMP_MAX_W + 7) / 8 * BMP_MAX_H];
+unsigned char bmpBuf[BMP_MAX_W * BMP_MAX_H * OBRAZ_BAJTY_PIKSELA];
+unsigned char icoBuf[OBRAZ_WierszIkony(BMP_MAX_W) * BMP_MAX_H];
 
 static_assert(BMP_MAX_W * 3 <= static_cast<int>(kChunk), "a row's pixels must fit one chunk");
 

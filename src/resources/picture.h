@@ -10,6 +10,13 @@ inline constexpr int BMP_MAX_H = 320;
 // the information header (40), the bottom row first.
 inline constexpr unsigned BMP_NAGLOWEK = 54;
 
+// The blocks the converters write for a picture of w x h pixels: a bitmap
+// holds OBRAZ_BAJTY_PIKSELA bytes a pixel (blue, green, red), an icon mask
+// OBRAZ_WierszIkony(w) bytes a row (1 bit a pixel, the leftmost pixel in the
+// top bit, the row padded to a byte); both the top row first.
+inline constexpr unsigned OBRAZ_BAJTY_PIKSELA = 3;
+inline constexpr unsigned OBRAZ_WierszIkony(unsigned w) { return (w + 7) / 8; }
+
 // Convert and emit the picture for an object of width x height pixels. Every
 // problem is reported through the diagnostics; the result is always 1.
 int GetFileBMP(const char* name, int width, int height);

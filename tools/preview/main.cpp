@@ -1,0 +1,154 @@
+// vxc-preview: draws every screen of a compiled panel image as the panel
+// shows it, one PNG file a screen. Exit status, as the other tools: 0 done;
+// 1 a failure (an image that cannot be read or is no sound image of this
+// format, a picture that cannot be written), with a message on standard
+// error naming the file; 2 a wrong command line; 3 an internal error.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "driver/driver.h"
+#include "dump/decode.h"
+#include "dump/image.h"
+#include "dump/names.h"
+#include "dump/report.h"
+#include "image/flashimage.h"
+#include "image/hexwriter.h"
+#include "preview/png.h"
+#include "preview/render.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOk = 0, kFailed = 1, kUsage = 2, kInternal = 3;
+
+constexpr const char* kUsageText =
+    "usage: vxc-preview [DIR] [--out DIR] [--screen N]\n"
+    "       vxc-preview --help | --version\n"
+    "Reads kavon.bin and adresy.h in DIR (default: the current folder) and draws\n"
+    "every screen of the image as the panel shows it, as ekran<N>.png.\n"
+    "  --out DIR     write the pictures into DIR (default: DIR/preview), made if needed\n"
+    "  --screen N    draw screen N only (from 0)\n"
+    "  --            end of options: the next argument is DIR even if it starts with '-'\n"
+    "Exit status: 0 done, 1 an image that cannot be read or is no sound image, or a\n"
+    "picture that cannot be written, 2 wrong command line.\n";
+
+struct Options {
+  std::optional<fs::path> dir;
+  std::optional<fs::path> out;
+  std::optional<int> screen;
+};
+
+int usage(const std::string& problem) {
+  std::fprintf(stderr, "vxc-preview: %s\n%s", problem.c_str(), kUsageText);
+  return kUsage;
+}
+
+bool put_stdout(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;
+  const int err = errno ? errno : EIO;
+  std::fprintf(stderr, "vxc-preview: standard output: cannot be written (%s)\n", std::strerror(err));
+  return false;
+}
+
+// A screen number: decimal digits only, at most 4 of them.
+std::optional<int> screen_number(const std::string& text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int n = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    n = n * 10 + (ch - '0');
+  }
+  return n;
+}
+
+int run(const Options& o) {
+  const fs::path base = o.dir && !o.dir->empty() ? *o.dir : fs::path(".");
+  const dump::Image img = dump::ReadFlashFile(base / FLASH_FILE);
+  const std::optional<dump::Names> names = dump::ReadNamesIfThere(base / ADRESY_FILE);
+  dump::Dump d = dump::Decode(img, names ? &*names : nullptr);
+  // A kavon.bin left by an earlier compile is drawn all the same, under the
+  // warning vxc-dump gives.
+  d.stale = dump::Staleness(base);
+  if (!d.stale.empty()) std::fprintf(stderr, "vxc-preview: %s", dump::StaleLine(d).c_str());
+  const int screens = static_cast<int>(d.screens.size());
+  if (o.screen && *o.screen >= screens) {
+    std::fprintf(stderr, "vxc-preview: %s: has no screen %d (screens 0 to %d)\n", img.file.c_str(), *o.screen,
+                 screens - 1);
+    return kFailed;
+  }
+
+  const fs::path out = o.out ? *o.out : base / "preview";
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec || !fs::is_directory(out, ec)) {
+    std::fprintf(stderr, "vxc-preview: %s: cannot be made as a folder (%s)\n", out.c_str(),
+                 ec ? ec.message().c_str() : "a file of that name is there");
+    return kFailed;
+  }
+  for (int i = 0; i < screens; ++i) {
+    if (o.screen && *o.screen != i) continue;
+    const fs::path file = out / ("ekran" + std::to_string(i) + ".png");
+    const std::string why = preview::WritePng(preview::RenderScreen(img, d, i), file);
+    if (!why.empty()) {
+      std::fprintf(stderr, "vxc-preview: %s: cannot be written (%s)\n", file.c_str(), why.c_str());
+      return kFailed;
+    }
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (!options) {
+      if (o.dir) return usage("one folder only");
+      o.dir = a;
+    } else if (a == "--") {
+      options = false;
+    } else if (a == "--help" || a == "-h") {
+      return put_stdout(kUsageText) ? kOk : kFailed;
+    } else if (a == "--version") {
+      return put_stdout(std::string("vxc-preview ") + KOMPIL_WERSJA + "\n") ? kOk : kFailed;
+    } else if (a == "--out") {
+      if (i + 1 >= argc) return usage("--out needs a folder");
+      o.out = argv[++i];
+    } else if (a == "--screen") {
+      if (i + 1 >= argc) return usage("--screen needs a number");
+      o.screen = screen_number(argv[++i]);
+      if (!o.screen) return usage(std::string("--screen needs a number, not '") + argv[i] + "'");
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usage("unknown option " + a);
+    } else if (o.dir) {
+      return usage("one folder only");
+    } else {
+      o.dir = a;
+    }
+  }
+  if (o.dir) {
+    std::error_code ec;
+    if (!fs::is_directory(*o.dir, ec)) {
+      std::fprintf(stderr, "vxc-preview: '%s' is not a folder\n", o.dir->c_str());
+      return kUsage;
+    }
+  }
+  try {
+    return run(o);
+  } catch (const dump::BadInput& e) {
+    std::fprintf(stderr, "vxc-preview: %s\n", e.what());
+    return kFailed;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vxc-preview: internal error: %s\n", e.what());
+    return kInternal;
+  }
+}

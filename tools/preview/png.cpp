@@ -1,0 +1,171 @@
+#include "preview/png.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace preview {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// libpng's errors end in a longjmp back to the setjmp of the call below;
+// the message is kept for the caller.
+struct PngState {
+  char message[256] = {};
+};
+
+void on_error(png_structp png, png_const_charp message) {
+  auto* s = static_cast<PngState*>(png_get_error_ptr(png));
+  std::snprintf(s->message, sizeof s->message, "%s", message);
+  png_longjmp(png, 1);
+}
+void on_warning(png_structp, png_const_charp) {}
+
+// Only plain data lives in the frames a longjmp crosses.
+bool encode(std::FILE* out, png_bytepp rows, PngState* state) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
+  if (!png) {
+    std::snprintf(state->message, sizeof state->message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::snprintf(state->message, sizeof state->message, "out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, out);
+  png_set_IHDR(png, info, Canvas::W, Canvas::H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool decode(std::FILE* in, png_bytepp rows, PngState* state) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
+  if (!png) {
+    std::snprintf(state->message, sizeof state->message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    std::snprintf(state->message, sizeof state->message, "out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, in);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != static_cast<png_uint_32>(Canvas::W) ||
+      png_get_image_height(png, info) != static_cast<png_uint_32>(Canvas::H) ||
+      png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8 ||
+      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::snprintf(state->message, sizeof state->message, "not an 8-bit RGB picture of the screen's size");
+    return false;
+  }
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+std::string errno_text(int err) { return std::strerror(err ? err : EIO); }
+
+}  // namespace
+
+std::string WritePng(const Canvas& canvas, const fs::path& file) {
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::string name = file.filename().string();
+  name.insert(name.begin(), '.');
+  name.append(".XXXXXX");
+  std::string tmp = (folder / name).string();
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) return errno_text(errno);
+  // mkstemp makes the file for its owner alone; the picture gets the
+  // permissions any new file of the user gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, 0666 & ~mask) != 0) {
+    const int err = errno;
+    close(fd);
+    unlink(tmp.c_str());
+    return errno_text(err);
+  }
+  std::FILE* out = fdopen(fd, "wb");
+  if (!out) {
+    const int err = errno;
+    close(fd);
+    unlink(tmp.c_str());
+    return errno_text(err);
+  }
+
+  std::vector<png_bytep> rows(Canvas::H);
+  // libpng reads the rows only; its interface is not const.
+  auto* px = const_cast<std::uint8_t*>(canvas.rgb().data());
+  for (int y = 0; y < Canvas::H; ++y) rows[y] = px + static_cast<std::size_t>(y) * Canvas::W * 3;
+
+  PngState state;
+  errno = 0;
+  bool ok = encode(out, rows.data(), &state);
+  std::string why = ok ? "" : state.message;
+  if (ok && (std::fflush(out) != 0 || std::ferror(out) || fsync(fileno(out)) != 0)) {
+    ok = false;
+    why = errno_text(errno);
+  } else if (!ok && errno) {
+    why += std::string(" (") + std::strerror(errno) + ")";
+  }
+  errno = 0;
+  if (std::fclose(out) != 0 && ok) {
+    ok = false;
+    why = errno_text(errno);
+  }
+  if (ok) {
+    std::error_code ec;
+    fs::rename(tmp, file, ec);
+    if (!ec) return "";
+    why = ec.message();
+  }
+  unlink(tmp.c_str());
+  return why;
+}
+
+std::string ReadPng(const fs::path& file, Canvas& canvas) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return errno_text(errno);
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(Canvas::W) * Canvas::H * 3);
+  std::vector<png_bytep> rows(Canvas::H);
+  for (int y = 0; y < Canvas::H; ++y) rows[y] = px.data() + static_cast<std::size_t>(y) * Canvas::W * 3;
+  PngState state;
+  const bool ok = decode(in, rows.data(), &state);
+  std::fclose(in);
+  if (!ok) return state.message;
+  for (int y = 0; y < Canvas::H; ++y)
+    for (int x = 0; x < Canvas::W; ++x) {
+      const std::uint8_t* p = rows[y] + x * 3;
+      canvas.put(x, y, Rgb{p[0], p[1], p[2]});
+    }
+  return "";
+}
+
+}  // namespace preview
