@@ -17,6 +17,7 @@
 #include "objects/ekran.h"
 #include "objects/scheme.h"
 #include "source/projekt.h"
+#include "source/sterownik.h"
 #include "testutil.h"
 
 namespace {
@@ -66,6 +67,9 @@ const std::string kListTxt =
 const std::string kListAlert =
     "<Lista>\nTYP=LISTA_ALERT\nX=0\nY=100\nROWNAJ=do lewej\nFONT=16\nKOLOR=1,1,1\nBLINK=0\nLISTA=l\n</>\n";
 
+const std::string kListDyn =
+    "<Lista>\nTYP=DYNLISTA_BMP\nX=0\nY=100\nW=200\nH=2\nROWNAJ=do lewej\nLISTA=l\nSTER=0\n</>\n";
+
 const Limit kLimits[] = {
     {"right_edge", "edge", EKRAN_W - 200, [](const fs::path& d, int n) { bar_at(d, n, 300); }},
     {"bottom_edge", "edge", EKRAN_H - 2, [](const fs::path& d, int n) { bar_at(d, 0, n); }},
@@ -93,6 +97,8 @@ const Limit kLimits[] = {
      [](const fs::path& d, int n) { list_object(d, kListTxt, "#;t\n", n); }},
     {"alert_list_entries", "list-size", LISTA_MAX - 1,
      [](const fs::path& d, int n) { list_object(d, kListAlert, "0;10;1;t\n", n); }},
+    {"dynamic_list_entries", "list-size", LISTA_DYN_MAX - 1,
+     [](const fs::path& d, int n) { list_object(d, kListDyn, "0;10=1;0;pasek\n", n); }},
     {"text_entry_length", "length", LISTA_TXT_DLUGOSC,
      [](const fs::path& d, int n) { list_object(d, kListTxt, "0;" + std::string(static_cast<std::size_t>(n), 't') + "\n", 1); }},
     {"alert_text_length", "length", LISTA_ALERT_DLUGOSC,
@@ -152,6 +158,10 @@ TEST_F(LintLimitValueTest, ProjectValuesOnBothSidesOfTheirEdges) {
       {"projekt.txt", "EKRANY=1", "EKRANY=65535", 9, screens("65535"), "the compiler reads it as -1 and stores 0"},
       {"projekt.txt", "EKRANY=1", "EKRANY=65536", 9, "EKRANY: 65536 is out of range -32768..65535",
        "the compiler keeps the low 16 bits of the number and stores 0"},
+      {"ster0.txt", "TOUT=500", "TOUT=" + std::to_string(STER_MAX_TOUT), 9, "", ""},
+      {"ster0.txt", "TOUT=500", "TOUT=" + std::to_string(STER_MAX_TOUT + 1), 9,
+       "TOUT: " + std::to_string(STER_MAX_TOUT + 1) + " is out of range 0.." + std::to_string(STER_MAX_TOUT),
+       "the compiler stores " + std::to_string(STER_MAX_TOUT) + ", without a message"},
       {"ster0.txt", "TOUT=500", ip + "255.0.0.255", 10, "", ""},
       {"ster0.txt", "TOUT=500", ip + "10.0.0.256", 10, "IP: fourth number 256 is out of range 0..255",
        "the compiler stores 0"},

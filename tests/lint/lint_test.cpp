@@ -688,3 +688,21 @@ TEST(LintNearest, TheFirstOfTheNearestNames) {
   EXPECT_EQ(LINT_Nearest("TEMP", {"TXT", "TEMPO", "TEMP1"}), "TEMPO");
   EXPECT_EQ(LINT_Nearest("ABCDEF", {"XYZ"}), "");
 }
+
+// A register name is found in the first line that holds it anywhere, also
+// inside a longer text that is no name of the list ("XAB" of "XABY").
+class LintRegisterLookupTest : public vxctest::TempDirTest {};
+TEST_F(LintRegisterLookupTest, TheFirstLineThatHoldsTheName) {
+  vxctest::write_file("rejestry.txt", "XABY;1\nAB;2\nXABC;3\nB;4\n");
+  LintRun run;
+  const struct {
+    const char* name;
+    long address;
+  } cases[] = {{"AB", 1}, {"XABC", 3}, {"B", 1}, {"ABC", 3}, {"Y", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Lookup r = LINT_Register(run, "ekran0.txt", 5, "ADR:", c.name);
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.address, c.address);
+  }
+}

@@ -3,10 +3,13 @@
 // dynamic bitmap list's sign, as the compiler's reader splits the line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "casename.h"
 #include "lint/project.h"
+#include "lists/listy.h"
 #include "source/projekt.h"
 #include "testutil.h"
 
@@ -42,6 +45,7 @@ const EntryCase kCases[] = {
 };
 
 class LintListEntryTest : public vxctest::TempDirTest, public ::testing::WithParamInterface<EntryCase> {};
+class LintListReadingTest : public vxctest::TempDirTest {};
 
 TEST_P(LintListEntryTest, NamesWhatTheReaderMisses) {
   const EntryCase& c = GetParam();
@@ -63,5 +67,67 @@ TEST_P(LintListEntryTest, NamesWhatTheReaderMisses) {
 INSTANTIATE_TEST_SUITE_P(Lists, LintListEntryTest, ::testing::ValuesIn(kCases), [](const auto& i) {
   return vxctest::case_name(i.index, i.param.line);
 });
+
+// A list file read again by a reader of another size: the pictures are
+// checked against each size, the entries once.
+TEST_F(LintListReadingTest, EveryPictureSizeIsCheckedOnce) {
+  vxctest::write_file("lista.txt", "0;pasek\n1;pasek\n");
+  std::filesystem::copy_file(std::filesystem::path(VXC_FIXTURES) / "lint_base" / "pasek.bmp", "pasek.bmp");  // 200 x 2
+  LintRun run;
+  EXPECT_EQ(LINT_CheckList(run, "ekran0.txt", 9, "LISTA:", "lista", ListKind::BMP, 15, 200, 2), 2);
+  EXPECT_EQ(run.all().size(), 0u);
+  EXPECT_EQ(LINT_CheckList(run, "ekran0.txt", 20, "LISTA:", "lista", ListKind::BMP, 15, 100, 2), 2);
+  EXPECT_EQ(LINT_CheckList(run, "ekran0.txt", 30, "LISTA:", "lista", ListKind::BMP, 15, 100, 2), 2);
+  std::vector<int> lines;
+  for (const Finding& f : run.all()) {
+    EXPECT_EQ(f.check, "picture-size");
+    lines.push_back(f.line);
+  }
+  EXPECT_EQ(lines, (std::vector<int>{1, 2}));  // the 100 x 2 reading, once
+}
+
+// A value of a list entry is a signed 16-bit number, on both sides of its
+// edges.
+TEST_F(LintListReadingTest, EntryValuesOnBothSidesOfTheirEdges) {
+  const struct {
+    const char* value;
+    bool found;
+  } cases[] = {{"-32768", false}, {"-32769", true}, {"32767", false}, {"32768", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    vxctest::write_file("t.txt", std::string(c.value) + ";tekst\n");
+    LintRun run;
+    EXPECT_EQ(LINT_CheckList(run, "ekran0.txt", 9, "LISTA:", "t", ListKind::TXT, 63, 0, 0), 1);
+    bool range = false;
+    for (const Finding& f : run.all()) range = range || (f.check == "range" && f.file == "t.txt");
+    EXPECT_EQ(range, c.found);
+  }
+}
+
+// Only a text list edited by the operator holds at most 7 entries, and
+// only its message says so.
+TEST_F(LintListReadingTest, OnlyTheEditedTextListIsCalledEdited) {
+  std::string lines;
+  for (int i = 0; i < 70; ++i) lines += std::to_string(i) + ";t\n";
+  vxctest::write_file("t.txt", lines);
+  const struct {
+    int most;
+    ListKind kind;
+    const char* message;
+  } cases[] = {
+      {LISTA_TXT_EDIT_MAX - 1, ListKind::TXT, "70 entries; a text list edited by the operator (AKCJA=edit) holds at most 7"},
+      {LISTA_MAX - 1, ListKind::TXT, "70 entries; a text list holds at most 63"},
+      {LISTA_TXT_EDIT_MAX - 1, ListKind::BMP, "70 entries; a bitmap list holds at most 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    LintRun run;
+    LINT_CheckList(run, "ekran0.txt", 9, "LISTA:", "t", c.kind, c.most, 0, 0);
+    std::string message;
+    for (const Finding& f : run.all())
+      if (f.check == "list-size") message = f.message;
+    EXPECT_EQ(message, c.message);
+  }
+}
 
 }  // namespace
