@@ -9,7 +9,7 @@
 
 #include "dump/dumptest.h"
 #include "preview/canvas.h"
-#include "preview/png.h"
+#include "preview/pngfile.h"
 
 namespace {
 

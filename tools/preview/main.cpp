@@ -18,7 +18,7 @@
 #include "dump/report.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
-#include "preview/png.h"
+#include "preview/pngfile.h"
 #include "preview/render.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "preview/png.h"
+#include "preview/pngfile.h"
 
 #include <png.h>
 #include <sys/stat.h>
