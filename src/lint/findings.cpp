@@ -33,7 +33,7 @@ const LintCheck LINT_CHECKS[] = {
     {"extra-line", "lines after the last parameter, which the compiler ignores"},
     {"syntax", "a syntax error of the screen reader"},
     {"outside", "text outside any block"},
-    {"name", "an object name longer than 31 characters"},
+    {"name", "an object name, or a picture's block name, longer than 31 characters"},
     {"too-many", "blocks past the 48th of a screen, which the compiler skips"},
     {"no-blocks", "a screen file without any block"},
     {"areas", "controller register and flag areas that overlap or touch"},

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "base/infile.h"
+#include "image/blocknames.h"
 #include "lint/project.h"
 #include "resources/picture.h"
 #include "lint/values.h"
@@ -34,6 +35,15 @@ void LINT_CheckPicture(LintRun& out, const std::string& file, int line, const st
                        const std::string& base, int w, int h) {
   const std::string name = base + ".bmp";
   out.used.insert(name);
+  // The converted picture is stored as the block "<base>.bmp" or
+  // "<base>.ico": a name the registry must keep whole.
+  if (name.size() > static_cast<std::size_t>(BLOK_NAZWA_MAX))
+    out.error(file, line, "name",
+              (label.empty() ? "" : label + " ") + "picture '" + base + "' is stored as the block '" + name +
+                  "' of " + std::to_string(name.size()) + " characters; the compiler takes at most " +
+                  std::to_string(BLOK_NAZWA_MAX))
+        .notes.push_back("a picture's name has at most " + std::to_string(BLOK_NAZWA_MAX - 4) +
+                         " characters; shorten the file's name");
   // Only the header is read, once in a run; the file's size tells whether
   // it holds the rows the converter reads.
   auto [at, fresh] = out.pictures.try_emplace(name);

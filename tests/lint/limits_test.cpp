@@ -15,6 +15,7 @@
 #include "image/blocknames.h"
 #include "lists/listy.h"
 #include "objects/ekran.h"
+#include "objects/obrazy.h"
 #include "objects/scheme.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
@@ -99,6 +100,15 @@ const Limit kLimits[] = {
      [](const fs::path& d, int n) { list_object(d, kListAlert, "0;10;1;t\n", n); }},
     {"dynamic_list_entries", "list-size", LISTA_DYN_MAX - 1,
      [](const fs::path& d, int n) { list_object(d, kListDyn, "0;10=1;0;pasek\n", n); }},
+    // A picture's block "<name>.bmp" is a block name the registry keeps
+    // whole, which is shorter than what the picture line keeps.
+    {"picture_name_length", "name", BLOK_NAZWA_MAX - 4,
+     [](const fs::path& d, int n) {
+       const std::string name(static_cast<std::size_t>(n), 'p');
+       fs::rename(d / "pasek.bmp", d / (name + ".bmp"));
+       const fs::path f = d / "ekran0.txt";
+       vxctest::write_file(f, replace(vxctest::read_file(f), "BMP=pasek", "BMP=" + name));
+     }},
     {"text_entry_length", "length", LISTA_TXT_DLUGOSC,
      [](const fs::path& d, int n) { list_object(d, kListTxt, "0;" + std::string(static_cast<std::size_t>(n), 't') + "\n", 1); }},
     {"alert_text_length", "length", LISTA_ALERT_DLUGOSC,
@@ -162,6 +172,12 @@ TEST_F(LintLimitValueTest, ProjectValuesOnBothSidesOfTheirEdges) {
       {"ster0.txt", "TOUT=500", "TOUT=" + std::to_string(STER_MAX_TOUT + 1), 9,
        "TOUT: " + std::to_string(STER_MAX_TOUT + 1) + " is out of range 0.." + std::to_string(STER_MAX_TOUT),
        "the compiler stores " + std::to_string(STER_MAX_TOUT) + ", without a message"},
+      // A file that ends early: the finding stands at its last line, or at
+      // the file when it has none.
+      {"ster0.txt", "\nSL_DSIZE=100\nSL_FADR=1000\nSL_FSIZE=64\nADR_STATUS=0\nMAG=com\nTOUT=500", "", 3,
+       "ster0.txt ends after 3 of its 9 lines; 'SL_DSIZE=' is missing", ""},
+      {"ster0.txt", "SL_ADR=1\nSL_DFORMAT=u2\nSL_DADR=0\nSL_DSIZE=100\nSL_FADR=1000\nSL_FSIZE=64\nADR_STATUS=0\nMAG=com\nTOUT=500\n",
+       "", 0, "ster0.txt ends after 0 of its 9 lines; 'SL_ADR=' is missing", ""},
       {"ster0.txt", "TOUT=500", ip + "255.0.0.255", 10, "", ""},
       {"ster0.txt", "TOUT=500", ip + "10.0.0.256", 10, "IP: fourth number 256 is out of range 0..255",
        "the compiler stores 0"},
