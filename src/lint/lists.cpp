@@ -5,6 +5,7 @@
 // entries.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -75,6 +76,7 @@ class ListFile {
   // The ";" that ends field `missing` of the kind's entry is not there.
   Entry separator(int nr, const std::string& line, int missing);
   Entry rejected();
+  void value(int nr, const std::string& text);
   std::optional<long long> number(int nr, const std::string& part, const std::string& text, long long lo,
                                   long long hi, Severity range = Severity::Error, const std::string& note = "");
   std::optional<long> address(int nr, const std::string& text, Entry& e);
@@ -165,10 +167,14 @@ std::optional<long long> ListFile::number(int nr, const std::string& part, const
   return v;
 }
 
+// The value of a plain list's entry: a signed 16-bit number, compared with
+// the object's register.
+void ListFile::value(int nr, const std::string& text) { number(nr, "value", text, INT16_MIN, INT16_MAX); }
+
 Entry ListFile::bitmap(int nr, const std::string& line) {
   const PodzialWpisu p = WPIS_Podziel(kind_, line);
   if (!p.caly()) return separator(nr, line, p.brak);
-  number(nr, "value", str(p.pola[0]), -32768, 32767);
+  value(nr, str(p.pola[0]));
   picture(nr, str(p.pola[1]));
   return Entry::Ok;
 }
@@ -176,7 +182,7 @@ Entry ListFile::bitmap(int nr, const std::string& line) {
 Entry ListFile::text(int nr, const std::string& line) {
   const PodzialWpisu p = WPIS_Podziel(kind_, line);
   if (!p.caly()) return separator(nr, line, p.brak);
-  number(nr, "value", str(p.pola[0]), -32768, 32767);
+  value(nr, str(p.pola[0]));
   const std::size_t n = p.pola[1].size();
   if (n > static_cast<std::size_t>(LISTA_TXT_DLUGOSC))
     out_.warning(file_, nr, "length",
@@ -188,7 +194,7 @@ Entry ListFile::text(int nr, const std::string& line) {
 Entry ListFile::icon(int nr, const std::string& line) {
   const PodzialWpisu p = WPIS_Podziel(kind_, line);
   if (!p.caly()) return separator(nr, line, p.brak);
-  number(nr, "value", str(p.pola[0]), -32768, 32767);
+  value(nr, str(p.pola[0]));
   std::string c = str(p.pola[1]);
   if (c.size() > static_cast<std::size_t>(LISTA_KOLOR_MAX)) {
     out_.warning(file_, nr, "length", "colour: " + std::to_string(c.size()) + " characters; the compiler reads the first " +

@@ -86,22 +86,28 @@ TEST_F(LintListReadingTest, EveryPictureSizeIsCheckedOnce) {
   EXPECT_EQ(lines, (std::vector<int>{1, 2}));  // the 100 x 2 reading, once
 }
 
-// A value of a list entry is a signed 16-bit number, on both sides of its
-// edges.
+// A value of a plain list's entry is a signed 16-bit number, on both sides
+// of its edges, for each kind of plain list.
 TEST_F(LintListReadingTest, EntryValuesOnBothSidesOfTheirEdges) {
+  std::filesystem::copy_file(std::filesystem::path(VXC_FIXTURES) / "lint_base" / "pasek.bmp", "pasek.bmp");  // 200 x 2
+  const struct {
+    ListKind kind;
+    const char* rest;  // the entry after its value
+  } kinds[] = {{ListKind::BMP, ";pasek"}, {ListKind::TXT, ";tekst"}, {ListKind::ICON, ";1,2,3;pasek"}};
   const struct {
     const char* value;
     bool found;
   } cases[] = {{"-32768", false}, {"-32769", true}, {"32767", false}, {"32768", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    vxctest::write_file("t.txt", std::string(c.value) + ";tekst\n");
-    LintRun run;
-    EXPECT_EQ(LINT_CheckList(run, "ekran0.txt", 9, "LISTA:", "t", ListKind::TXT, 63, 0, 0), 1);
-    bool range = false;
-    for (const Finding& f : run.all()) range = range || (f.check == "range" && f.file == "t.txt");
-    EXPECT_EQ(range, c.found);
-  }
+  for (const auto& k : kinds)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.value) + k.rest);
+      vxctest::write_file("t.txt", std::string(c.value) + k.rest + "\n");
+      LintRun run;
+      EXPECT_EQ(LINT_CheckList(run, "ekran0.txt", 9, "LISTA:", "t", k.kind, 15, 200, 2), 1);
+      std::vector<std::string> checks;
+      for (const Finding& f : run.all()) checks.push_back(f.check);
+      EXPECT_EQ(checks, c.found ? std::vector<std::string>{"range"} : std::vector<std::string>{});
+    }
 }
 
 // Only a text list edited by the operator holds at most 7 entries, and
