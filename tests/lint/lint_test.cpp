@@ -680,6 +680,16 @@ TEST_F(LintTest, MergeReportsWhatNoFindingExplains) {
 
 }  // namespace
 
+TEST(LintDistance, EditsBetweenTwoWords) {
+  const struct {
+    const char* a;
+    const char* b;
+    int d;
+  } cases[] = {{"", "", 0}, {"", "abc", 3}, {"abc", "", 3}, {"abc", "abc", 0}, {"kitten", "sitting", 3},
+               {"TEMP", "TMEP", 2}, {"X", "XY", 1}};
+  for (const auto& c : cases) EXPECT_EQ(LINT_Distance(c.a, c.b), c.d) << c.a << " " << c.b;
+}
+
 // "Did you mean" names the nearest name, the first of those equally near,
 // and nothing when every name is too far.
 TEST(LintNearest, TheFirstOfTheNearestNames) {
