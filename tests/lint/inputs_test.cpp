@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "linttest.h"
 #include "lint/project.h"
@@ -215,6 +216,18 @@ TEST(LintFindings, AreSortedByFileNameAndLine) {
   std::string order;
   for (const Finding& x : f.all()) order += x.message;
   EXPECT_EQ(order, "fdcehbga");
+}
+
+TEST(LintFindings, NumbersInFileNamesCompareByValue) {
+  const std::vector<std::string> names = {"ekran100.txt", "ekran20.txt", "ekran3.txt", "ekran11.txt",
+                                          "ekran2.txt",   "ekran10.txt", "ekran1.txt", "ekran0010.txt"};
+  Findings f;
+  for (const std::string& n : names) f.warning(n, 1, "unused", n);
+  f.sort();
+  std::vector<std::string> order;
+  for (const Finding& x : f.all()) order.push_back(x.file);
+  EXPECT_EQ(order, (std::vector<std::string>{"ekran1.txt", "ekran2.txt", "ekran3.txt", "ekran10.txt", "ekran0010.txt",
+                                             "ekran11.txt", "ekran20.txt", "ekran100.txt"}));
 }
 
 // Of one check in one file, LINT_MAX_KEPT findings of a severity are kept

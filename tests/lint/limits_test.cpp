@@ -143,6 +143,22 @@ TEST_P(LintLimitTest, FindsNothingAtTheLimitAndTheValuePastIt) {
 INSTANTIATE_TEST_SUITE_P(Limits, LintLimitTest, ::testing::ValuesIn(kLimits),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A text list's two lists are shown side by side: lists of different
+// lengths are told once, at the second list line.
+TEST_F(LintLimitValueTest, TextListsOfDifferentLengths) {
+  vxctest::copy_fixture("lint_base", dir_);
+  append(dir_ / "ekran0.txt", replace(replace(kListTxt, "LISTA=l\n", "LISTA=a\n"), "LISTA_EDIT=l", "LISTA_EDIT=b"));
+  vxctest::write_file(dir_ / "a.txt", "0;a\n1;b\n2;c\n");
+  vxctest::write_file(dir_ / "b.txt", "0;a\n1;b\n");
+  const vxctest::RunResult r = vxctest::run_program(dir_, VXC_LINT_BINARY, "--format=json");
+  const nlohmann::json doc = nlohmann::json::parse(r.out);
+  std::vector<std::string> found;
+  for (const auto& f : doc["findings"])
+    found.push_back(f["file"].get<std::string>() + ":" + std::to_string(f["line"].get<int>()) + ": " +
+                    f["message"].get<std::string>());
+  EXPECT_EQ(found, std::vector<std::string>{"ekran0.txt:33: LISTA_EDIT: 'b.txt' has 2 entries, 'a.txt' 3"}) << r.out;
+}
+
 // Values of the project and controller files on both sides of their edges,
 // with what the checker says the compiler does: a count of projekt.txt is
 // read as a signed 16-bit number (32768 to 65535 come out negative, and the
