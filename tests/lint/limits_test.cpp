@@ -200,6 +200,8 @@ TEST_F(LintLimitValueTest, ProjectValuesOnBothSidesOfTheirEdges) {
       {"ster0.txt", "TOUT=500", ip + "256.0.0.1", 10, "IP: first number 256 is out of range 0..255",
        "the compiler stores 0"},
       {"ster0.txt", "TOUT=500", ip + "1.2.3", 10, "IP: '1.2.3' is not an address a.b.c.d", ""},
+      {"ster0.txt", "TOUT=500", ip + "1.2.3.4", 10, "", ""},
+      {"ster0.txt", "TOUT=500", ip + "1.2.3.4.5", 10, "IP: the text after the fourth number is ignored", ""},
   };
   int n = 0;
   for (const Case& c : cases) {
