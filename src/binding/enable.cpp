@@ -30,11 +30,8 @@ void zla_definicja() {
 
 WarunekTekstu ENABLE_Rozbierz(std::string_view text) {
   WarunekTekstu w;
-  w.przecinek = text.find(',');
-  if (w.przecinek == std::string_view::npos) {
-    w.przecinek = WarunekTekstu::BRAK;
-    return w;
-  }
+  w.przecinek = text.find(',');  // npos is BRAK
+  if (w.przecinek == WarunekTekstu::BRAK) return w;
   const std::string_view rest = text.substr(w.przecinek + 1);
   for (const Znak& z : kZnaki) {
     const std::size_t at = rest.find(z.znak);

@@ -24,7 +24,7 @@ inline constexpr char ENABLE_ZNAKI[] = "=!<>";
 // first "," ends the controller; after it the first sign found by the order
 // of ENABLE_ZNAKI (then a ";") ends the address.
 struct WarunekTekstu {
-  static constexpr std::size_t BRAK = static_cast<std::size_t>(-1);
+  static constexpr std::size_t BRAK = std::string_view::npos;
   std::size_t przecinek = BRAK;  // the ","
   std::size_t znak = BRAK;       // the sign after the address
   std::uint8_t kod = ENABLE_ROWNE;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "driver/driver.h"
+#include "image/blocknames.h"
 #include "dump/decode.h"
 #include "dump/image.h"
 #include "dump/names.h"
@@ -94,7 +95,7 @@ int run(const Options& o) {
   }
   for (int i = 0; i < screens; ++i) {
     if (o.screen && *o.screen != i) continue;
-    const fs::path file = out / ("ekran" + std::to_string(i) + ".png");
+    const fs::path file = out / (BLOK_EKRAN + std::to_string(i) + ".png");
     const std::string why = preview::WritePng(preview::RenderScreen(img, d, i), file);
     if (!why.empty()) {
       std::fprintf(stderr, "vxc-preview: %s: cannot be written (%s)\n", file.c_str(), why.c_str());

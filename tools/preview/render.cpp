@@ -47,6 +47,13 @@ std::pair<const std::uint8_t*, std::size_t> picture(const dump::Image& img, cons
   return {img.bytes.data() + f->ref, img.stored() - f->ref};
 }
 
+// X, Y, W and H of a record whose fields have those names.
+template <class Rec>
+bool box(const dump::Object& o, int& x, int& y, int& w, int& h) {
+  return number(at(o, offsetof(Rec, x)), x) && number(at(o, offsetof(Rec, y)), y) &&
+         number(at(o, offsetof(Rec, w)), w) && number(at(o, offsetof(Rec, h)), h);
+}
+
 }  // namespace
 
 Rgb Background(const dump::Dump& d) {
@@ -58,9 +65,7 @@ Rgb Background(const dump::Dump& d) {
 
 void DrawBitmap(Canvas& c, const dump::Image& img, const dump::Object& o) {
   int x = 0, y = 0, w = 0, h = 0;
-  if (!number(at(o, offsetof(MyBMPRec, x)), x) || !number(at(o, offsetof(MyBMPRec, y)), y) ||
-      !number(at(o, offsetof(MyBMPRec, w)), w) || !number(at(o, offsetof(MyBMPRec, h)), h))
-    return DrawPlaceholder(c, o);
+  if (!box<MyBMPRec>(o, x, y, w, h)) return DrawPlaceholder(c, o);
   const auto [pixels, size] = picture(img, at(o, offsetof(MyBMPRec, adres)));
   if (!pixels) return DrawPlaceholder(c, o);
   c.bitmap(x, y, w, h, pixels, size);
@@ -69,8 +74,7 @@ void DrawBitmap(Canvas& c, const dump::Image& img, const dump::Object& o) {
 void DrawIcon(Canvas& c, const dump::Image& img, const dump::Object& o) {
   int x = 0, y = 0, w = 0, h = 0;
   Rgb ink;
-  if (!number(at(o, offsetof(MyICONRec, x)), x) || !number(at(o, offsetof(MyICONRec, y)), y) ||
-      !number(at(o, offsetof(MyICONRec, w)), w) || !number(at(o, offsetof(MyICONRec, h)), h) ||
+  if (!box<MyICONRec>(o, x, y, w, h) ||
       !colour(at(o, offsetof(MyICONRec, kolor)), ink))
     return DrawPlaceholder(c, o);
   const auto [mask, size] = picture(img, at(o, offsetof(MyICONRec, adres)));
@@ -81,8 +85,7 @@ void DrawIcon(Canvas& c, const dump::Image& img, const dump::Object& o) {
 void DrawFrame(Canvas& c, const dump::Object& o) {
   int x = 0, y = 0, w = 0, h = 0;
   Rgb line;
-  if (!number(at(o, offsetof(MyFrameRec, x)), x) || !number(at(o, offsetof(MyFrameRec, y)), y) ||
-      !number(at(o, offsetof(MyFrameRec, w)), w) || !number(at(o, offsetof(MyFrameRec, h)), h) ||
+  if (!box<MyFrameRec>(o, x, y, w, h) ||
       !colour(at(o, offsetof(MyFrameRec, kolor)), line))
     return DrawPlaceholder(c, o);
   c.outline(x, y, w, h, METRICS.frame_line, line);
