@@ -6,7 +6,7 @@
 
 #include "objects/obrazy.h"
 #include "objects/ramka.h"
-#include "preview/metrics.h"
+#include "objects/metryki.h"
 #include "resources/picture.h"
 
 namespace preview {
@@ -54,6 +54,9 @@ bool box(const dump::Object& o, int& x, int& y, int& w, int& h) {
          number(at(o, offsetof(Rec, w)), w) && number(at(o, offsetof(Rec, h)), h);
 }
 
+// The placeholder colour of the metrics table as the canvas takes it.
+Rgb placeholder() { return Rgb{METRYKI.placeholder.r, METRYKI.placeholder.g, METRYKI.placeholder.b}; }
+
 }  // namespace
 
 Rgb Background(const dump::Dump& d) {
@@ -88,7 +91,7 @@ void DrawFrame(Canvas& c, const dump::Object& o) {
   if (!box<MyFrameRec>(o, x, y, w, h) ||
       !colour(at(o, offsetof(MyFrameRec, kolor)), line))
     return DrawPlaceholder(c, o);
-  c.outline(x, y, w, h, METRICS.frame_line, line);
+  c.outline(x, y, w, h, METRYKI.frame_line, line);
 }
 
 void DrawSeparator(Canvas& c, const dump::Object& o) {
@@ -97,7 +100,7 @@ void DrawSeparator(Canvas& c, const dump::Object& o) {
   if (!number(at(o, offsetof(MySeparatorRec, y)), y) || !colour(at(o, offsetof(MySeparatorRec, kolor1)), first) ||
       !colour(at(o, offsetof(MySeparatorRec, kolor2)), second))
     return;
-  for (int r = 0; r < METRICS.separator_rows; ++r) c.fill_rect(0, y + r, Canvas::W, 1, r == 0 ? first : second);
+  for (int r = 0; r < METRYKI.separator_rows; ++r) c.fill_rect(0, y + r, Canvas::W, 1, r == 0 ? first : second);
 }
 
 void DrawPlaceholder(Canvas& c, const dump::Object& o) {
@@ -106,12 +109,12 @@ void DrawPlaceholder(Canvas& c, const dump::Object& o) {
   // A type with no size of its own is marked by a small cross at X, Y.
   if (!number(named(o, "W"), w) || !number(named(o, "H"), h) || w <= 0 || h <= 0) {
     for (int i = -2; i <= 2; ++i) {
-      c.put(x + i, y, METRICS.placeholder);
-      c.put(x, y + i, METRICS.placeholder);
+      c.put(x + i, y, placeholder());
+      c.put(x, y + i, placeholder());
     }
     return;
   }
-  c.outline(x, y, w, h, 1, METRICS.placeholder);
+  c.outline(x, y, w, h, 1, placeholder());
 }
 
 Canvas RenderScreen(const dump::Image& img, const dump::Dump& d, int index) {

@@ -1,7 +1,7 @@
 // Draws one screen of a decoded image as the panel shows it: the project's
 // background colour, then the screen's objects in the order of its object
 // table, each family by its own function. A type not drawn yet shows its
-// box (METRICS.placeholder) so that nothing is silently missing.
+// box (METRYKI.placeholder) so that nothing is silently missing.
 #pragma once
 
 #include "dump/image.h"
