@@ -117,6 +117,22 @@ void DrawPlaceholder(Canvas& c, const dump::Object& o) {
   c.outline(x, y, w, h, 1, placeholder());
 }
 
+std::vector<Area> ScreenAreas(const dump::Dump& d, int index) {
+  std::vector<Area> areas;
+  const dump::Screen& s = d.screens.at(static_cast<std::size_t>(index));
+  for (std::size_t i = 0; i < s.objects.size(); ++i) {
+    const dump::Object& o = s.objects[i];
+    Area a;
+    a.object = static_cast<int>(i);
+    if (number(named(o, "X"), a.x) && number(named(o, "Y"), a.y) && !(number(named(o, "W"), a.w) && number(named(o, "H"), a.h)))
+      a.w = a.h = 0;
+    for (const dump::Field& f : o.fields)
+      if (f.kind == dump::Kind::Jump && f.value.is_number_integer()) a.target = f.value.get<int>();
+    areas.push_back(a);
+  }
+  return areas;
+}
+
 Canvas RenderScreen(const dump::Image& img, const dump::Dump& d, int index) {
   Canvas c(Background(d));
   const dump::Screen& s = d.screens.at(static_cast<std::size_t>(index));

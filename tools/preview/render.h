@@ -4,6 +4,8 @@
 // box (METRYKI.placeholder) so that nothing is silently missing.
 #pragma once
 
+#include <vector>
+
 #include "dump/image.h"
 #include "dump/model.h"
 #include "preview/canvas.h"
@@ -12,6 +14,20 @@ namespace preview {
 
 // Screen `index` (from 0) of `d`, the image `img` decoded.
 Canvas RenderScreen(const dump::Image& img, const dump::Dump& d, int index);
+
+// Where an object of a screen lies on the drawn picture, for the page that
+// shows the pictures: its box (empty: the object has no place of its own),
+// the screen a touch on it changes to (-1: none), and whether its display
+// condition hides it with the values given.
+struct Area {
+  int object = 0;  // index into the screen's objects
+  int x = 0, y = 0, w = 0, h = 0;
+  int target = -1;
+  bool hidden = false;
+};
+
+// The areas of screen `index`'s objects, in the order of its object table.
+std::vector<Area> ScreenAreas(const dump::Dump& d, int index);
 
 // The project's background colour (KOLOR_TLO=).
 Rgb Background(const dump::Dump& d);
