@@ -62,6 +62,12 @@ const Mistake kMistakes[] = {
     {"condition_with_greater_or_equal", "lint_enable_ge", 1,
      "ekran0.txt:11: error: ENABLE: '>=' is not a comparison sign\n"
      "ekran0.txt:11: note: there is no '>='; write '>' with the value less one\n"},
+    // The sign read first decides the note, in either order of the two.
+    {"condition_with_less_or_equal", "lint_enable_le", 1,
+     "ekran0.txt:11: error: ENABLE: '<=' is not a comparison sign\n"
+     "ekran0.txt:11: note: there is no '<='; write '<' with the value plus one\n"
+     "ekran0.txt:22: error: ENABLE: '=<' is not a comparison sign\n"
+     "ekran0.txt:22: note: there is no '<='; write '<' with the value plus one\n"},
     {"condition_without_value", "lint_enable_no_value", 1,
      "ekran0.txt:11: error: ENABLE: no value after '='\n"
      "ekran0.txt:11: note: the compiler compares with 0\n"},
@@ -142,6 +148,10 @@ const Mistake kMistakes[] = {
      "ekran0.txt:3: error: unknown object type 'txt'\n"
      "ekran0.txt:3: note: did you mean 'TXT'?\n"
      "ekran0.txt:3: note: the compiler compiles no further object of this screen\n"},
+    // Reported on the header's own line.
+    {"block_with_no_lines", "lint_block_empty", 1,
+     "ekran0.txt:13: error: block 'Pusty' is empty\n"
+     "ekran0.txt:13: note: its first line must be TYP=; the compiler compiles no further object of this screen\n"},
     {"block_without_type_line", "lint_block_no_typ", 1,
      "ekran0.txt:14: error: expected 'TYP=' (the first line of a block), found 'X='\n"
      "pasek.bmp: warning: picture pasek.bmp is not used by any object\n"},
@@ -233,6 +243,10 @@ const Mistake kMistakes[] = {
     {"value_key_of_another_mode", "lint_value_key", 1,
      "ekran0.txt:30: error: expected 'MAX=' (parameter 6 of AKCJA_INC), found 'SET='\n"
      "ekran0.txt:30: note: 'SET=' is the value line of AKCJA_SET, AKCJA_FLAG_SET; AKCJA_INC takes MAX=\n"},
+    // A mode's value key in the place of another parameter is only out of
+    // place: the note on the value lines of other modes is not given.
+    {"value_key_in_the_place_of_another_line", "lint_value_key_place", 1,
+     "ekran0.txt:25: error: expected 'X=' (parameter 1 of AKCJA_INC), found 'SET='\n"},
     {"condition_on_the_target_replaced", "lint_condition_replaced", 0,
      "ekran0.txt:33: warning: ENABLE: this condition replaces the one on line 32\n"},
     {"condition_on_the_target_dropped", "lint_condition_dropped", 1,
@@ -697,6 +711,25 @@ TEST(LintNearest, TheFirstOfTheNearestNames) {
   EXPECT_EQ(LINT_Nearest("TEMQ", {"TEMR", "TEMP"}), "TEMR");
   EXPECT_EQ(LINT_Nearest("TEMP", {"TXT", "TEMPO", "TEMP1"}), "TEMPO");
   EXPECT_EQ(LINT_Nearest("ABCDEF", {"XYZ"}), "");
+}
+
+// A name is near when at most a third of the longer word differs, at least
+// one letter and never more than three: each bound on both sides.
+TEST(LintNearest, AtMostAThirdOfTheWordAndThreeLetters) {
+  const struct {
+    const char* word;
+    const char* name;
+    bool near;
+  } cases[] = {
+      {"AB", "AC", true},                       // 2 letters: one may differ
+      {"AB", "CD", false},
+      {"ABCDEF", "ABCDXY", true},               // 6 letters: two
+      {"ABCDEF", "ABCXYZ", false},
+      {"ABCDEFGHIJKL", "ABCDEFGHIXYZ", true},   // 12 letters: a third would be four, three at most
+      {"ABCDEFGHIJKL", "ABCDEFGHWXYZ", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LINT_Nearest(c.word, {c.name}), c.near ? c.name : "") << c.word << " " << c.name;
 }
 
 // A register name is found in the first line that holds it anywhere, also
