@@ -265,34 +265,14 @@ bool same_squeezed(std::string_view a, const std::string& squeezed) {
   return k == squeezed.size();
 }
 
-// The edit distance of the two in lower case, or `cap` + 1 once it exceeds cap.
-int distance(const std::string& a, std::string_view b, int cap) {
-  std::vector<int> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    int diag = row[0];
-    row[0] = static_cast<int>(i);
-    int least = row[0];
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const int up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (static_cast<unsigned char>(a[i - 1]) == fold(b[j - 1]) ? 0 : 1)});
-      diag = up;
-      least = std::min(least, row[j]);
-    }
-    if (least > cap) return cap + 1;
-  }
-  return std::min(row[b.size()], cap + 1);
-}
-
 const std::string& hint(LintRun& run, const Lines& lines, const std::string& name) {
   auto& hints = state(run).hints;
   const auto known = hints.find(name);
   if (known != hints.end()) return known->second;
   std::string note;
-  std::string squeezed, lowered;
+  std::string squeezed;
   for (char c : name) {
     if (c != ' ' && c != '\t') squeezed += static_cast<char>(fold(c));
-    lowered += static_cast<char>(fold(c));
   }
   for (std::size_t i = 0; i < lines.size() && note.empty(); ++i) {
     const std::string_view n = register_name(lines.view(i));
@@ -300,21 +280,18 @@ const std::string& hint(LintRun& run, const Lines& lines, const std::string& nam
       note = "did you mean '" + std::string(n) + "'? names are compared exactly, letter case and blanks included";
   }
   if (note.empty()) {
-    // A name more than three letters off is never offered, and one of
-    // another length by more than three is that far off.
-    constexpr int kFar = 3;
-    int best_d = kFar + 1;
+    // A name more than LINT_FAR letters off is never offered, and one
+    // whose length differs by more is that far off.
+    int best_d = LINT_FAR + 1;
     std::string_view best;
     for (std::size_t i = 0; i < lines.size() && best_d > 0; ++i) {
       const std::string_view n = register_name(lines.view(i));
       const std::size_t a = n.size(), b = name.size();
-      if ((a > b ? a - b : b - a) > static_cast<std::size_t>(kFar)) continue;
-      const int d = distance(lowered, n, best_d - 1);
+      if ((a > b ? a - b : b - a) > static_cast<std::size_t>(LINT_FAR)) continue;
+      const int d = LINT_Distance(name, n, best_d - 1);
       if (d < best_d) best_d = d, best = n;
     }
-    const int limit =
-        std::min<int>(kFar, std::max<int>(1, static_cast<int>(std::max(name.size(), best.size())) / 3));
-    if (best_d <= limit) note = "did you mean '" + std::string(best) + "'?";
+    if (best_d <= LINT_NearLimit(name.size(), best.size())) note = "did you mean '" + std::string(best) + "'?";
   }
   return hints.emplace(name, note).first->second;
 }

@@ -11,11 +11,6 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string squeeze(const std::string& s) {
   std::string out;
   for (char c : s)
@@ -141,32 +136,37 @@ int LINT_Word(const Place& at, const std::string& value, const std::vector<std::
   return -1;
 }
 
-int LINT_Distance(const std::string& a, const std::string& b) {
+int LINT_Distance(std::string_view a, std::string_view b, int cap) {
+  const auto fold = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
   std::vector<int> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
   for (std::size_t i = 1; i <= a.size(); ++i) {
     int diag = row[0];
     row[0] = static_cast<int>(i);
+    int least = row[0];
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const int up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (fold(a[i - 1]) == fold(b[j - 1]) ? 0 : 1)});
       diag = up;
+      least = std::min(least, row[j]);
     }
+    if (least > cap) return cap + 1;
   }
-  return row[b.size()];
+  return std::min(row[b.size()], cap + 1);
+}
+
+int LINT_NearLimit(std::size_t word, std::size_t name) {
+  return std::min<int>(LINT_FAR, std::max<int>(1, static_cast<int>(std::max(word, name)) / 3));
 }
 
 std::string LINT_Nearest(const std::string& word, const std::vector<std::string>& candidates) {
   std::string best;
-  int best_d = 1 << 30;
-  const std::string w = lower(word);
+  int best_d = LINT_FAR + 1;
   for (const std::string& c : candidates) {
-    const int d = LINT_Distance(w, lower(c));
+    const int d = LINT_Distance(word, c, best_d - 1);
     if (d < best_d) best_d = d, best = c;
   }
-  // At most a third of the word mistyped, and never more than three letters.
-  const int limit = std::min<int>(3, std::max<int>(1, static_cast<int>(std::max(word.size(), best.size())) / 3));
-  return best_d <= limit ? best : std::string();
+  return best_d <= LINT_NearLimit(word.size(), best.size()) ? best : std::string();
 }
 
 bool LINT_SameLoosely(const std::string& a, const std::string& b) { return a != b && squeeze(a) == squeeze(b); }

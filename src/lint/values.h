@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lint/findings.h"
@@ -39,13 +40,20 @@ std::optional<long long> LINT_Int(const Place& at, const std::string& value, lon
 // Three components red,green,blue, each 0..255.
 bool LINT_Colour(const Place& at, const std::string& value);
 
+// The most letters a "did you mean" name may differ by.
+inline constexpr int LINT_FAR = 3;
+
 // One word of a fixed set, exactly. Gives the index of the word matched or
 // -1; a near miss (case, blanks) gets "did you mean".
 int LINT_Word(const Place& at, const std::string& value, const std::vector<std::string>& words,
               Severity severity = Severity::Error, const std::string& words_text = "");
 
-// Levenshtein distance, for "did you mean".
-int LINT_Distance(const std::string& a, const std::string& b);
+// Levenshtein distance of the two in lower case, for "did you mean"; once
+// it exceeds `cap` the count stops and gives cap + 1.
+int LINT_Distance(std::string_view a, std::string_view b, int cap = 1 << 20);
+// How far a name may be from a word to be offered for it: at most a third of
+// the longer of the two, at least one letter and never more than LINT_FAR.
+int LINT_NearLimit(std::size_t word, std::size_t name);
 // The candidate nearest to `word` (case-insensitive), if near enough to be a
 // plausible typing mistake; empty otherwise.
 std::string LINT_Nearest(const std::string& word, const std::vector<std::string>& candidates);

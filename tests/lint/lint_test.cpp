@@ -704,6 +704,16 @@ TEST(LintDistance, EditsBetweenTwoWords) {
   for (const auto& c : cases) EXPECT_EQ(LINT_Distance(c.a, c.b), c.d) << c.a << " " << c.b;
 }
 
+// Letter case is no edit, and a count past its cap stops at cap + 1: the
+// register list's "did you mean" passes the best distance found so far.
+TEST(LintDistance, CaseFoldedAndCapped) {
+  EXPECT_EQ(LINT_Distance("Temp", "tEMP"), 0);
+  EXPECT_EQ(LINT_Distance("TEMQ", "temp"), 1);
+  EXPECT_EQ(LINT_Distance("kitten", "sitting", 3), 3);
+  EXPECT_EQ(LINT_Distance("kitten", "sitting", 2), 3);
+  EXPECT_EQ(LINT_Distance("abcdef", "uvwxyz", 1), 2);
+}
+
 // "Did you mean" names the nearest name, the first of those equally near,
 // and nothing when every name is too far.
 TEST(LintNearest, TheFirstOfTheNearestNames) {
