@@ -137,3 +137,17 @@ TEST_F(LintListReadingTest, OnlyTheEditedTextListIsCalledEdited) {
 }
 
 }  // namespace
+
+// The compiler stops reading a list at its first bad line: only that line
+// says so, whichever the kind of fault of the lines after it.
+TEST_F(LintListReadingTest, OnlyTheFirstBadLineStopsTheReading) {
+  MyProjekt.sterowniki = 1;
+  vxctest::write_file("lista.txt", "0;100;1;lamp\n0;101;1;lamp\n0;102=1\n");
+  LintRun run;
+  EXPECT_EQ(LINT_CheckList(run, "ekran0.txt", 9, "LISTA:", "lista", ListKind::DYN, 15, 0, 0), std::nullopt);
+  std::vector<int> stops;
+  for (const Finding& f : run.all())
+    for (const std::string& n : f.notes)
+      if (n.find("stops reading") != std::string::npos) stops.push_back(f.line);
+  EXPECT_EQ(stops, std::vector<int>{1});
+}
