@@ -21,10 +21,6 @@ namespace {
 
 constexpr std::size_t kHeader = BMP_NAGLOWEK;
 
-std::uint32_t le32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 std::string fix(const std::string& file) {
   return "ImageMagick makes it fit: convert " + file + " -type TrueColor BMP3:" + file;
 }
@@ -86,9 +82,10 @@ void LINT_CheckPicture(LintRun& out, const std::string& file, int line, const st
     out.error(file, line, "picture", what + " is not a BMP file").notes.push_back(fix(name));
     return;
   }
-  const std::uint32_t header = le32(b + 14), offset = le32(b + 10), compression = le32(b + 30);
-  const auto fw = static_cast<std::int32_t>(le32(b + 18)), fh = static_cast<std::int32_t>(le32(b + 22));
-  const int depth = b[28] | b[29] << 8;
+  const BmpNaglowek n = BMP_Naglowek(head.bytes);
+  const std::uint32_t header = n.naglowek, offset = n.dane, compression = n.kompresja;
+  const auto fw = static_cast<std::int32_t>(n.szerokosc), fh = static_cast<std::int32_t>(n.wysokosc);
+  const int depth = static_cast<int>(n.glebia);
   // The converter tests the depth first, then the header, as here.
   if (depth != 24) {
     out.error(file, line, "picture", what + " has " + std::to_string(depth) + " bits per pixel; the panel needs 24")
@@ -128,7 +125,7 @@ void LINT_CheckPicture(LintRun& out, const std::string& file, int line, const st
                          std::to_string(std::min(h, fh)) + " rows");
   }
   const std::uint64_t rows = static_cast<std::uint64_t>(h > 0 ? std::min(h, fh) : fh);
-  const std::uint64_t rowlen = (static_cast<std::uint64_t>(fw) * 3 + 3) / 4 * 4;
+  const std::uint64_t rowlen = BMP_Wiersz(static_cast<std::uint64_t>(fw));
   if (kHeader + rows * rowlen > size)
     out.error(file, line, "picture", what + " ends before its last row of pixels").notes.push_back(fix(name));
 }

@@ -24,10 +24,6 @@ unsigned char icoBuf[OBRAZ_WierszIkony(BMP_MAX_W) * BMP_MAX_H];
 
 static_assert(BMP_MAX_W * 3 <= static_cast<int>(kChunk), "a row's pixels must fit one chunk");
 
-std::uint32_t le32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 // Reads the next n file bytes into the chunk; false when the file ends first.
 bool fetch(std::FILE* f, std::size_t n) { return std::fread(fileChunk, 1, n, f) == n; }
 
@@ -150,10 +146,11 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
       std::fclose(f);
       return;
     }
-    const std::uint32_t headerSize = le32(head + 14);
-    fileW = le32(head + 18);
-    fileH = le32(head + 22);
-    const int depth = head[28] | head[29] << 8;
+    const BmpNaglowek n = BMP_Naglowek(head);
+    const std::uint32_t headerSize = n.naglowek;
+    fileW = n.szerokosc;
+    fileH = n.wysokosc;
+    const int depth = static_cast<int>(n.glebia);
     if (depth != 24) {
       RAPORT_Error("%s - niepoprawna definicja kolorow w pliku BMP, wymagane BMP 24-bit - %d ?\n", fileName, depth);
       std::fclose(f);
@@ -183,7 +180,7 @@ void convert(const char* name, int width, int height, const char* ext, unsigned 
     return;
   }
 
-  const std::uint64_t rowlen = (static_cast<std::uint64_t>(fileW) * 3 + 3) / 4 * 4;
+  const std::uint64_t rowlen = BMP_Wiersz(fileW);
   const std::size_t line = (static_cast<std::size_t>(w) * bits + 7) / 8;
   const std::size_t size = line * h;
   bool whole;
@@ -239,4 +236,12 @@ int GetFileICON(const char* name, int width, int height) {
     }
   });
   return 1;
+}
+
+BmpNaglowek BMP_Naglowek(const unsigned char (&naglowek)[BMP_NAGLOWEK]) {
+  const auto le32 = [&](std::size_t at) {
+    const unsigned char* p = naglowek + at;
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  };
+  return BmpNaglowek{le32(10), le32(14), le32(18), le32(22), static_cast<unsigned>(naglowek[28] | naglowek[29] << 8), le32(30)};
 }

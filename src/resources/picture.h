@@ -4,11 +4,30 @@
 // "<name>.ico". Both read "<name>.bmp" and share its checks and row walk.
 #pragma once
 
+#include <cstdint>
+
 inline constexpr int BMP_MAX_W = 480;  // the panel screen
 inline constexpr int BMP_MAX_H = 320;
 // The converters read the pixels right after the file header (14 bytes) and
 // the information header (40), the bottom row first.
 inline constexpr unsigned BMP_NAGLOWEK = 54;
+
+// The fields of those 54 bytes that the converters and the checker read,
+// each a little-endian number at its place; the sizes as stored (a negative
+// height, a picture stored top row first, is a large unsigned number).
+struct BmpNaglowek {
+  std::uint32_t dane;       // where the pixels start (byte 10)
+  std::uint32_t naglowek;   // size of the information header (14)
+  std::uint32_t szerokosc;  // (18)
+  std::uint32_t wysokosc;   // (22)
+  unsigned glebia;          // bits a pixel (28, 16 bits)
+  std::uint32_t kompresja;  // (30)
+};
+BmpNaglowek BMP_Naglowek(const unsigned char (&naglowek)[BMP_NAGLOWEK]);
+
+// The bytes of one row of a 24-bit BMP file w pixels wide: 3 a pixel,
+// padded to a multiple of 4.
+inline constexpr std::uint64_t BMP_Wiersz(std::uint64_t w) { return (w * 3 + 3) / 4 * 4; }
 
 // The blocks the converters write for a picture of w x h pixels: a bitmap
 // holds OBRAZ_BAJTY_PIKSELA bytes a pixel (blue, green, red), an icon mask
