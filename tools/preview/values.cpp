@@ -1,9 +1,11 @@
 #include "preview/values.h"
 
+#include <cerrno>
 #include <charconv>
 #include <string>
 #include <string_view>
 
+#include "base/infile.h"
 #include "dump/image.h"
 #include "objects/metryki.h"
 #include "source/sterownik.h"
@@ -38,7 +40,15 @@ std::uint16_t Values::at(int controller, int address) const {
 }
 
 Values ReadValues(const std::filesystem::path& file) {
-  const std::string data = dump::ReadInput(file, kLimit, "values file");
+  std::string data;
+  bool cut = false;
+  InBlad why = InBlad::Brak;
+  errno = 0;
+  if (!IN_Wczytaj(file.c_str(), kLimit, data, &cut, &why)) {
+    const int err = errno;
+    throw dump::BadInput(file.string() + ": cannot be read (" + IN_Opis(why, err) + ")");
+  }
+  if (cut) throw dump::BadInput(file.string() + ": more than " + std::to_string(kLimit) + " bytes, no values file");
   Values v;
   std::map<std::pair<int, int>, int> lines;  // where each register was given
   int line = 0;
