@@ -31,9 +31,9 @@ struct Metryki {
   // The firmware decides; the preview assumes a picture's top left pixel is
   // at X, Y whatever its ROWNAJ= alignment.
   bool pictures_from_xy;
-  // The firmware decides (each type draws itself); the preview, until it
-  // draws a type, shows its X, Y, W x H box as a one-pixel outline in this
-  // neutral grey, so that no object is silently missing.
+  // The firmware decides (each type draws itself); the preview shows a
+  // record it cannot read as its X, Y, W x H box, a one-pixel outline in
+  // this neutral grey, so that no object is silently missing.
   _tColor placeholder;
   // The firmware decides (it shows what it reads from the controllers); the
   // preview assumes this value for every register or flag its values file

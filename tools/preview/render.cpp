@@ -230,8 +230,10 @@ std::size_t longest_text(const Scene& s, const dump::Field* list) {
 // that of its entries when the record keeps none.
 int alert_chars(const Scene& s, const dump::Field* list) {
   int longest = 0;
-  if (list && list->value.is_object() && list->value["longest"].is_number_integer())
-    longest = list->value["longest"].get<int>();
+  if (list && list->value.is_object()) {
+    const auto it = list->value.find("longest");
+    if (it != list->value.end() && it->is_number_integer()) longest = it->get<int>();
+  }
   return longest > 0 ? longest : static_cast<int>(longest_text(s, list));
 }
 
@@ -492,7 +494,7 @@ void DrawTitleBar(Canvas& c, const Scene& s, const dump::Object& o) {
            on);
   if (icon_target(o, offsetof(MyTitlebarRec, jest_l_icon)) >= 0) arrow(c, titlebar_icon(false), false, on);
   if (icon_target(o, offsetof(MyTitlebarRec, jest_p_icon)) >= 0) arrow(c, titlebar_icon(true), true, on);
-  (void)s;
+  static_cast<void>(s);  // the bar's place is the screen's, not the record's
 }
 
 void DrawSeparator(Canvas& c, const Scene& s, const dump::Object& o) {
