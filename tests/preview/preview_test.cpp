@@ -528,3 +528,56 @@ TEST_F(PreviewGenerated, EveryScreenOfGeneratedProjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreviewObjects, TitleBarProgramBarAndAlertBox) {
+  // The title bar: 32 pixels across the top in KOLOR=255,255,255, one area
+  // for the bar and one for each icon with its screen.
+  const std::vector<preview::Area> a = areas(2);
+  ASSERT_EQ(a.size(), 5u);
+  const auto box = [](const preview::Area& r) { return std::vector<int>{r.object, r.x, r.y, r.w, r.h, r.target}; };
+  EXPECT_EQ(box(a[0]), (std::vector<int>{0, 0, 0, 480, 32, -1}));
+  EXPECT_EQ(box(a[1]), (std::vector<int>{0, 0, 0, 32, 32, 0}));
+  EXPECT_EQ(box(a[2]), (std::vector<int>{0, 448, 0, 32, 32, 1}));
+  // The program bar: 240 x 16 from 0, 250 (a day, 10 pixels an hour).
+  EXPECT_EQ(box(a[3]), (std::vector<int>{1, 0, 250, 240, 20, -1}));
+  EXPECT_EQ(box(a[4]), (std::vector<int>{2, 40, 110, 400, 100, -1}));
+
+  const Rgb white{255, 255, 255}, hi{255, 128, 0}, lo{0, 64, 128}, red{255, 0, 0};
+  struct Case {
+    const char* values;
+    Rgb at59, at60, at119, at120;  // the bar's pixels on row 255
+    bool box;                      // the alert box opens
+    bool first;                    // with the first alert ("Pierwszy", 8 cells from 200)
+  };
+  const Case cases[] = {
+      {nullptr, lo, lo, lo, lo, true, true},
+      // 6:00 to 12:00: pixels 60 to 119.
+      {"0;20;6\n0;21;0\n0;22;12\n0;23;0\n0;30;0\n0;31;1\n", lo, hi, hi, lo, true, false},
+      // 5:59 to 12:06: from 59.9 (59) to 121.
+      {"0;20;5\n0;21;59\n0;22;12\n0;23;6\n0;30;1\n", hi, hi, hi, hi, true, true},
+      // An end before the start is no period; no alert holds.
+      {"0;20;12\n0;22;6\n0;30;0\n0;31;0\n", lo, lo, lo, lo, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.values ? k.values : "no values");
+    const Canvas c = draw(2, k.values);
+    EXPECT_EQ(c.at(100, 2), white);
+    EXPECT_EQ(c.at(59, 255), k.at59);
+    EXPECT_EQ(c.at(60, 255), k.at60);
+    EXPECT_EQ(c.at(119, 255), k.at119);
+    EXPECT_EQ(c.at(120, 255), k.at120);
+    EXPECT_EQ(c.at(239, 255), lo);
+    EXPECT_EQ(c.at(240, 255), kBlack);
+    // Ticks every 6 hours under the bar.
+    EXPECT_EQ(c.at(60, 267), white);
+    EXPECT_EQ(c.at(61, 267), kBlack);
+    EXPECT_EQ(c.at(45, 115), k.box ? red : kBlack);
+    if (k.box) {
+      EXPECT_EQ(ink(c, 200, 152, 214, 168, red) > 0, k.first);
+    }
+  }
+}
+
+}  // namespace
