@@ -40,11 +40,11 @@ if [ "$demo" = 0 ]; then
 fi
 # The checker vxc-lint (and its tests) read and write JSON with nlohmann-json.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
-# vxc-preview writes its pictures with libpng, and is to draw texts with
-# FreeType in the DejaVu fonts.
+# vxc-preview writes its pictures with libpng and draws texts with FreeType
+# in DejaVu Sans Mono.
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 [ -f /usr/include/freetype2/ft2build.h ] || need+=(libfreetype-dev)
-[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need+=(fonts-dejavu-core)
 if [ "$fuzz" = 1 ]; then
   # A fuzz target of one line, linked as the fuzz build links: proves clang
   # and the fuzzer and sanitizer runtimes together.

@@ -31,13 +31,107 @@ struct Metryki {
   // The firmware decides; the preview assumes a picture's top left pixel is
   // at X, Y whatever its ROWNAJ= alignment.
   bool pictures_from_xy;
-  // The firmware decides (each type draws itself); the preview, until it
-  // draws a type, shows its X, Y, W x H box as a one-pixel outline in this
-  // neutral grey, so that no object is silently missing.
+  // The firmware decides (each type draws itself); the preview shows a
+  // record it cannot read as its X, Y, W x H box, a one-pixel outline in
+  // this neutral grey, so that no object is silently missing.
   _tColor placeholder;
-  // The firmware decides; the preview assumes an object whose display
-  // condition (ENABLE=) is set is shown when no values are given.
-  bool conditions_met;
+  // The firmware decides (it shows what it reads from the controllers); the
+  // preview assumes this value for every register or flag its values file
+  // (--values) does not give, all of them without one, and decides display
+  // conditions, list entries, numbers and on/off states by the values.
+  int value_unknown;
+
+  // The firmware decides; the preview assumes a text's X is the point its
+  // ROWNAJ= alignment refers to (left: the text starts there, right: it
+  // ends there, centre: it is centred on it) and its Y the top of a line
+  // FONT pixels high. Objects without W and H (numbers, text lists, alert
+  // lists, program bars) are placed the same way.
+  bool text_from_anchor;
+  // The firmware decides; the preview assumes a text's characters are the
+  // bytes of ISO 8859-1 (the panel's own character set may differ).
+  bool text_latin1;
+
+  // The firmware decides; the preview assumes a text drawn over a colour of
+  // its own (key captions, the title bar, the alert box) is dark on a light
+  // colour and light on a dark one: dark when the colour's luminance
+  // (0.299 R + 0.587 G + 0.114 B) is at least this much.
+  int ink_threshold;
+  _tColor ink_dark;
+  _tColor ink_light;
+
+  // The firmware decides; the preview assumes a frame's name (NAZWA=) is
+  // drawn on its top line in the frame's FONT= and KOLOR=, this many pixels
+  // in from the side ROWNAJ= names (centred for centre), its line FONT
+  // pixels high centred on the top line, over the background colour (the
+  // line is broken behind the name).
+  int frame_name_inset;
+
+  // The firmware decides; the preview assumes a key (KLAWISZ_*) is its W x H
+  // box filled with KOLOR= (released; KOLOR_ON= is the pressed colour),
+  // with an outline `key_border` pixels wide in the caption's ink, and its
+  // caption (NAZWA=) in font size `key_font`, placed by ROWNAJ= across the
+  // box, centred down it, `key_inset` pixels in from a side it is aligned to.
+  int key_border;
+  int key_font;
+  int key_inset;
+  // The firmware decides (an action area, AKCJA_*, is not drawn on the
+  // panel); the preview assumes nothing is there to see and marks the
+  // touch area by a dotted outline in this colour, one pixel on, one off.
+  _tColor action_mark;
+
+  // The firmware decides; the preview assumes the title bar (NAGLOWEK) is a
+  // band across the top of the screen `titlebar_h` pixels high filled with
+  // KOLOR=, its text centred in font size `titlebar_font` in the ink of that
+  // colour, and each icon (L_ICON=, P_ICON=) a `titlebar_h` square at its
+  // end showing an arrow (left, right) in the same ink.
+  int titlebar_h;
+  int titlebar_font;
+
+  // The firmware decides; the preview assumes the communication status
+  // indicator (STATUS_COM) is a `status_size` square from X, Y in
+  // `status_ok` (the controller answering) with a one-pixel outline in the
+  // dark ink.
+  int status_size;
+  _tColor status_ok;
+
+  // The firmware decides; the preview assumes a program bar (PROGRAM,
+  // PROGRAM3) is a day of 24 hours `program_w` x `program_h` pixels, placed
+  // from X like a text: KOLOR_LO= where no period runs, KOLOR_HI= over each
+  // period from ADR_Gn1:ADR_Mn1 (hour, minute) to ADR_Gn2:ADR_Mn2 as the
+  // values give them (two periods for PROGRAM, three for PROGRAM3), and a
+  // tick in KOLOR_TXT= at every `program_tick_hours` hours below it.
+  int program_w;
+  int program_h;
+  int program_tick_hours;
+  int program_tick_h;
+
+  // The firmware decides; the preview assumes the alert box (BOX_ALERT)
+  // opens at this place and size, filled with KOLOR=, outlined in its ink,
+  // with the first alert centred in it in font size `alert_box_font`.
+  int alert_box_x, alert_box_y, alert_box_w, alert_box_h;
+  int alert_box_font;
+  // The firmware decides; the preview assumes the alert list (LISTA_ALERT)
+  // shows this many alerts, one a line, each line as wide as the longest
+  // text of its list (the record's longest) and FONT pixels high.
+  int alert_list_rows;
+
+  // The firmware decides; the preview assumes a number of a display format
+  // (FORMAT=) is shown with a "-" before a negative value, leading zeros
+  // for the "fx0" words, the last digit after a "." for the ".1" words, and
+  // a value the format cannot show as this character in every place; the
+  // field is as wide as the format's longest text, placed like a text.
+  char number_overflow;
+
+  // The firmware decides; the preview assumes the password object (PASS)
+  // shows BMP_OFF= (no password entered) when the record has one, else
+  // BMP_ON=.
+  bool pass_shows_off;
+
+  // The firmware decides; the preview assumes an on/off icon (ONOFF_IKONA)
+  // is on while its ADR= value equals ON= and is not 0 (so 0 is always
+  // off), in KOLOR_ON2= when IF_ADR= is set and its value is not 0, else in
+  // KOLOR_ON1=; off in KOLOR_OFF=.
+  bool onoff_zero_off;
 };
 
 inline constexpr Metryki METRYKI{
@@ -45,7 +139,34 @@ inline constexpr Metryki METRYKI{
     .separator_rows = 2,
     .pictures_from_xy = true,
     .placeholder = {.b = 128, .g = 128, .r = 128},
-    .conditions_met = true,
+    .value_unknown = 0,
+    .text_from_anchor = true,
+    .text_latin1 = true,
+    .ink_threshold = 128,
+    .ink_dark = {.b = 0, .g = 0, .r = 0},
+    .ink_light = {.b = 255, .g = 255, .r = 255},
+    .frame_name_inset = 8,
+    .key_border = 1,
+    .key_font = 16,
+    .key_inset = 4,
+    .action_mark = {.b = 128, .g = 128, .r = 128},
+    .titlebar_h = 32,
+    .titlebar_font = 24,
+    .status_size = 16,
+    .status_ok = {.b = 0, .g = 192, .r = 0},
+    .program_w = 240,
+    .program_h = 16,
+    .program_tick_hours = 6,
+    .program_tick_h = 4,
+    .alert_box_x = 40,
+    .alert_box_y = 110,
+    .alert_box_w = 400,
+    .alert_box_h = 100,
+    .alert_box_font = 16,
+    .alert_list_rows = 1,
+    .number_overflow = '#',
+    .pass_shows_off = true,
+    .onoff_zero_off = true,
 };
 
 // The width in pixels of one character at font size `font`; a size the

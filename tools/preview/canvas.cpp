@@ -21,6 +21,15 @@ void Canvas::put(int x, int y, Rgb c) {
   px_[i + 2] = c.b;
 }
 
+void Canvas::blend(int x, int y, Rgb c, std::uint8_t alpha) {
+  if (x < 0 || y < 0 || x >= W || y >= H || alpha == 0) return;
+  const Rgb under = at(x, y);
+  const auto mix = [alpha](std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>((a * (255 - alpha) + b * alpha + 127) / 255);
+  };
+  put(x, y, Rgb{mix(under.r, c.r), mix(under.g, c.g), mix(under.b, c.b)});
+}
+
 void Canvas::fill(Rgb c) { fill_rect(0, 0, W, H, c); }
 
 void Canvas::fill_rect(int x, int y, int w, int h, Rgb c) {

@@ -27,6 +27,8 @@ class Canvas {
   Rgb at(int x, int y) const;
   // One pixel; nothing outside the screen.
   void put(int x, int y, Rgb c);
+  // Colour `c` over the pixel with coverage `alpha` (0 none, 255 all).
+  void blend(int x, int y, Rgb c, std::uint8_t alpha);
   void fill(Rgb c);
   void fill_rect(int x, int y, int w, int h, Rgb c);
   // The outline of the box x, y, w x h, `line` pixels wide, inside the box.

@@ -21,6 +21,7 @@
 #include "image/hexwriter.h"
 #include "preview/pngfile.h"
 #include "preview/render.h"
+#include "preview/values.h"
 
 namespace {
 
@@ -29,20 +30,23 @@ namespace fs = std::filesystem;
 constexpr int kOk = 0, kFailed = 1, kUsage = 2, kInternal = 3;
 
 constexpr const char* kUsageText =
-    "usage: vxc-preview [DIR] [--out DIR] [--screen N]\n"
+    "usage: vxc-preview [DIR] [--out DIR] [--screen N] [--values FILE]\n"
     "       vxc-preview --help | --version\n"
     "Reads kavon.bin and adresy.h in DIR (default: the current folder) and draws\n"
     "every screen of the image as the panel shows it, as ekran<N>.png.\n"
     "  --out DIR     write the pictures into DIR (default: DIR/preview), made if needed\n"
     "  --screen N    draw screen N only (from 0)\n"
+    "  --values FILE the registers' and flags' values, lines controller;address;value\n"
+    "                (default: every value 0, every list at its first entry)\n"
     "  --            end of options: the next argument is DIR even if it starts with '-'\n"
-    "Exit status: 0 done, 1 an image that cannot be read or is no sound image, or a\n"
-    "picture that cannot be written, 2 wrong command line.\n";
+    "Exit status: 0 done, 1 an image or values file that cannot be read or is no\n"
+    "sound one, or a picture that cannot be written, 2 wrong command line.\n";
 
 struct Options {
   std::optional<fs::path> dir;
   std::optional<fs::path> out;
   std::optional<int> screen;
+  std::optional<fs::path> values;
 };
 
 int usage(const std::string& problem) {
@@ -78,6 +82,8 @@ int run(const Options& o) {
   // warning vxc-dump gives.
   d.stale = dump::Staleness(base);
   if (!d.stale.empty()) std::fprintf(stderr, "vxc-preview: %s", dump::StaleLine(d).c_str());
+  const std::optional<preview::Values> values =
+      o.values ? std::optional<preview::Values>(preview::ReadValues(*o.values)) : std::nullopt;
   const int screens = static_cast<int>(d.screens.size());
   if (o.screen && *o.screen >= screens) {
     std::fprintf(stderr, "vxc-preview: %s: has no screen %d (screens 0 to %d)\n", img.file.c_str(), *o.screen,
@@ -96,7 +102,7 @@ int run(const Options& o) {
   for (int i = 0; i < screens; ++i) {
     if (o.screen && *o.screen != i) continue;
     const fs::path file = out / (BLOK_EKRAN + std::to_string(i) + ".png");
-    const std::string why = preview::WritePng(preview::RenderScreen(img, d, i), file);
+    const std::string why = preview::WritePng(preview::RenderScreen(img, d, i, values ? &*values : nullptr), file);
     if (!why.empty()) {
       std::fprintf(stderr, "vxc-preview: %s: cannot be written (%s)\n", file.c_str(), why.c_str());
       return kFailed;
@@ -128,6 +134,9 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) return usage("--screen needs a number");
       o.screen = screen_number(argv[++i]);
       if (!o.screen) return usage(std::string("--screen needs a number, not '") + argv[i] + "'");
+    } else if (a == "--values") {
+      if (i + 1 >= argc) return usage("--values needs a file");
+      o.values = argv[++i];
     } else if (a.size() > 1 && a[0] == '-') {
       return usage("unknown option " + a);
     } else if (o.dir) {
