@@ -98,6 +98,21 @@ std::string label(const dump::Object& o) {
   return s;
 }
 
+// The rest of an anchor's class and its attributes, after "class=\"area" or
+// "class=\"obj". An object that changes screens leads to its target when
+// that screen is on the page; every other object is a button for the panel.
+std::string anchor(int screen, const dump::Object& o, const Area& a, const std::set<int>& shown) {
+  std::string s;
+  if (a.target >= 0) s += " target";
+  if (a.hidden) s += " hidden";
+  s += "\" data-screen=\"" + std::to_string(screen) + "\" data-object=\"" + std::to_string(a.object) + "\"";
+  if (a.target >= 0) s += " data-target=\"" + std::to_string(a.target) + "\"";
+  if (a.target >= 0 && shown.count(a.target)) s += " href=\"#" + screen_id(a.target) + "\"";
+  else s += " tabindex=\"0\" role=\"button\"";
+  s += " title=\"" + html_text(label(o)) + "\"";
+  return s;
+}
+
 constexpr const char* kStyle = R"(
 body { margin: 0; font: 14px sans-serif; background: #eee; color: #111; }
 main { margin-right: 420px; padding: 8px 16px; }
@@ -136,11 +151,11 @@ constexpr const char* kScript = R"(
     if (text !== undefined) e.textContent = text;
     return e;
   }
-  function show(screen, index) {
+  function show(screen, index, target) {
     const s = VXC.screens[String(screen)];
     if (!s) return;
     const o = s.objects[index];
-    const area = s.areas[index];
+    const boxes = s.areas[index].filter(function (a) { return a.w > 0 && a.h > 0; });
     document.querySelectorAll('.selected').forEach(function (e) { e.classList.remove('selected'); });
     document.querySelectorAll('[data-screen="' + screen + '"][data-object="' + index + '"]')
       .forEach(function (e) { e.classList.add('selected'); });
@@ -151,17 +166,18 @@ constexpr const char* kScript = R"(
     body.appendChild(el('h2', 'Screen ' + screen + ', object ' + o.index + ': ' +
                         (o.type === null ? 'code ' + o.code : o.type) + (o.name === null ? '' : ' ' + o.name)));
     const facts = el('p');
-    facts.appendChild(el('span', 'box ' + (area.w > 0 && area.h > 0 ?
-      area.x + ',' + area.y + ' ' + area.w + 'x' + area.h : 'none') + (area.hidden ? ', hidden' : '')));
-    if (area.target >= 0) {
+    facts.appendChild(el('span', 'box ' + (boxes.length ? boxes.map(function (a) {
+      return a.x + ',' + a.y + ' ' + a.w + 'x' + a.h;
+    }).join(', ') : 'none') + (s.areas[index].some(function (a) { return a.hidden; }) ? ', hidden' : '')));
+    if (target >= 0) {
       facts.appendChild(el('span', '; changes to '));
-      if (VXC.screens[String(area.target)]) {
-        const a = el('a', 'screen ' + area.target);
-        a.href = '#' + VXC.prefix + area.target;
+      if (VXC.screens[String(target)]) {
+        const a = el('a', 'screen ' + target);
+        a.href = '#' + VXC.prefix + target;
         a.className = 'goto';
         facts.appendChild(a);
       } else {
-        facts.appendChild(el('span', 'screen ' + area.target + ' (not on this page)'));
+        facts.appendChild(el('span', 'screen ' + target + ' (not on this page)'));
       }
     }
     body.appendChild(facts);
@@ -189,9 +205,16 @@ constexpr const char* kScript = R"(
   }
   document.addEventListener('click', function (ev) {
     const t = ev.target.closest('[data-object]');
-    if (t) show(t.dataset.screen, Number(t.dataset.object));
+    if (t) show(t.dataset.screen, Number(t.dataset.object), t.dataset.target === undefined ? -1 : Number(t.dataset.target));
     // An object that changes screens is an anchor to its target: the
     // browser follows it, and hashchange marks the screen.
+  });
+  document.addEventListener('keydown', function (ev) {
+    const t = ev.target.closest && ev.target.closest('[data-object]:not([href])');
+    if (t && (ev.key === 'Enter' || ev.key === ' ')) {
+      ev.preventDefault();
+      show(t.dataset.screen, Number(t.dataset.object), t.dataset.target === undefined ? -1 : Number(t.dataset.target));
+    }
   });
   window.addEventListener('hashchange', markCurrent);
   markCurrent();
@@ -229,25 +252,25 @@ std::string Page(const dump::Dump& d, const std::vector<int>& screens) {
     dump::Json objects = dump::Json::array(), boxes = dump::Json::array();
     for (const dump::Object& o : s.objects) objects.push_back(dump::ObjectToJson(o));
     for (std::size_t k = 0; k < s.objects.size(); ++k) {
-      Area a;
-      a.object = static_cast<int>(k);
-      for (const Area& x : areas)
-        if (x.object == a.object) a = x;
-      boxes.push_back({{"x", a.x}, {"y", a.y}, {"w", a.w}, {"h", a.h}, {"target", a.target}, {"hidden", a.hidden}});
       const dump::Object& o = s.objects[k];
-      // An object that changes screens leads to its target when that screen
-      // is on the page; every other object is a plain anchor.
-      const bool leads = a.target >= 0 && shown.count(a.target);
-      const std::string cls = std::string(a.target >= 0 ? " target" : "") + (a.hidden ? " hidden" : "");
-      std::string attrs = " data-screen=\"" + std::to_string(i) + "\" data-object=\"" + std::to_string(k) + "\"";
-      if (a.target >= 0) attrs += " data-target=\"" + std::to_string(a.target) + "\"";
-      attrs += leads ? " href=\"#" + screen_id(a.target) + "\"" : " tabindex=\"0\" role=\"button\"";
-      attrs += " title=\"" + html_text(label(o)) + "\"";
-      if (a.w > 0 && a.h > 0)
-        h += "<a class=\"area" + cls + "\"" + attrs + " style=\"left:" + std::to_string(a.x) + "px;top:" +
-             std::to_string(a.y) + "px;width:" + std::to_string(a.w) + "px;height:" + std::to_string(a.h) +
-             "px\"></a>\n";
-      list += "<li><a class=\"obj" + cls + "\"" + attrs + ">" + html_text(label(o)) + "</a></li>\n";
+      // An object may have more than one area (a title bar's two icons),
+      // each with its own target; the object's entry in the list leads
+      // where its first area with a target leads.
+      Area entry;
+      entry.object = static_cast<int>(k);
+      dump::Json own = dump::Json::array();
+      for (const Area& a : areas) {
+        if (a.object != entry.object) continue;
+        own.push_back({{"x", a.x}, {"y", a.y}, {"w", a.w}, {"h", a.h}, {"target", a.target}, {"hidden", a.hidden}});
+        if (entry.target < 0) entry.target = a.target;
+        entry.hidden = entry.hidden || a.hidden;
+        if (a.w > 0 && a.h > 0)
+          h += "<a class=\"area" + anchor(i, o, a, shown) + " style=\"left:" + std::to_string(a.x) + "px;top:" +
+               std::to_string(a.y) + "px;width:" + std::to_string(a.w) + "px;height:" + std::to_string(a.h) +
+               "px\"></a>\n";
+      }
+      boxes.push_back(own);
+      list += "<li><a class=\"obj" + anchor(i, o, entry, shown) + ">" + html_text(label(o)) + "</a></li>\n";
     }
     h += "</div>\n" + list + "</ul>\n</section>\n";
     data["screens"][std::to_string(i)] = {{"objects", objects}, {"areas", boxes}};
