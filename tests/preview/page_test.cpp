@@ -98,12 +98,12 @@ TEST_F(Page, TextsOfTheProjectAreEscaped) {
   // comment: the one </script> is the page's own.
   EXPECT_EQ(count(page, "</script>"), 1u);
   EXPECT_EQ(page.find("<!--"), std::string::npos);
-  EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cscript\\u003ealert('x')\\u003c/script\\u003e\\u003c!--"),
-            std::string::npos);
+  EXPECT_NE(page.find(R"("value":"\u003c/script\u003e\u003c!--\"'\u0026\u003cb\u003e")"), std::string::npos);
   // ... and reads back as it was.
   bool found = false;
-  for (const Json& f : page_data(page)["screens"]["0"]["objects"][3]["fields"])
-    if (f["key"] == "TXT") found = f["value"] == "</script><script>alert('x')</script><!--";
+  const Json data = page_data(page);
+  for (const Json& f : data["screens"]["0"]["objects"][3]["fields"])
+    if (f["key"] == "TXT") found = f["value"] == "</script><!--\"'&<b>";
   EXPECT_TRUE(found);
 }
 
