@@ -26,8 +26,9 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Builds the five programs (installing what they need when the machine
-# lacks it), compiles a copy of examples/demo under build/ and checks it with
-# vxc-lint, so the source tree stays clean.
+# lacks it), compiles a copy of examples/demo under build/, checks it with
+# vxc-lint and draws its screens with vxc-preview (build/demo/preview/), so
+# the source tree stays clean.
 demo:
 	scripts/install-test-deps.sh --demo
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
@@ -36,7 +37,9 @@ demo:
 	cp -r examples/demo $(BUILD)/demo
 	cd $(BUILD)/demo && ../vxc </dev/null
 	cd $(BUILD)/demo && ../vxc-lint .
+	cd $(BUILD)/demo && ../vxc-preview
 	@echo "The programs: $(BUILD)/vxc, $(BUILD)/vxc-lint, $(BUILD)/vxc-dump, $(BUILD)/vxc-lsp, $(BUILD)/vxc-preview"
+	@echo "The demo's screens: $(BUILD)/demo/preview/index.html"
 
 # Installs what the tests need when the machine lacks it, then builds and
 # runs every test.

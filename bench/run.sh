@@ -11,7 +11,9 @@
 # the half-size project, the block-name and register-list growth, vxc-lint
 # checking the project with the register list of 1,000,000 lines against vxc
 # compiling it, vxc-lsp's diagnostics after a change of one screen file of
-# the full project (bench/lsp_time.py), and runs the micro-benchmarks.
+# the full project (bench/lsp_time.py), vxc-preview drawing every screen of
+# the full project (and writing its index.html) against vxc compiling it, and
+# runs the micro-benchmarks.
 #
 # Settings: BENCH_RUNS (runs of each command, default 7), BENCH_BUILD (build
 # folder, default build-bench), BENCH_MICRO=0 to skip the micro-benchmarks,
@@ -34,6 +36,7 @@ command -v python3 >/dev/null || missing+=(python3)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
+[ -f /usr/include/png.h ] || missing+=(libpng-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "bench: installing ${missing[*]}"
   if [ "$(id -u)" = 0 ]; then SUDO=""; elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then SUDO="sudo -n"; else
@@ -46,13 +49,15 @@ fi
 
 # --- build -----------------------------------------------------------------
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVXC_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target vxc vxc_genproject vxc_microbench vxc-lint vxc-lsp >/dev/null
+cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target vxc vxc_genproject vxc_microbench vxc-lint vxc-lsp \
+  vxc-preview >/dev/null
 # BENCH_VXC times another vxc binary (an older build, say) on the same
 # projects; the generator and the micro-benchmarks are this tree's.
 VXC=${BENCH_VXC:-$BUILD/vxc}
 GEN=$BUILD/bench/vxc_genproject
 LINT=$BUILD/vxc-lint
 LSP=$BUILD/vxc-lsp
+PREVIEW=$BUILD/vxc-preview
 
 # --- projects --------------------------------------------------------------
 rm -rf "$WORK"
@@ -88,6 +93,16 @@ if [ "$status" -gt 1 ]; then
   exit 1
 fi
 check() { (cd "$WORK/$1" && "$LINT" </dev/null >/dev/null 2>&1) || true; }
+
+# vxc-preview draws the full project into a folder of its own; a failure of
+# it is reported and its figure left out, the rest of the bench goes on.
+draw() { (cd "$WORK/full" && "$PREVIEW" --out "$WORK/full-preview" </dev/null >/dev/null 2>&1); }
+preview_ok=1
+if ! (cd "$WORK/full" && "$PREVIEW" --out "$WORK/full-preview" </dev/null >/dev/null 2>"$WORK/full-preview.err"); then
+  preview_ok=0
+  echo "bench: note: vxc-preview failed on the full project; its figure is left out:" >&2
+  head -5 "$WORK/full-preview.err" >&2
+fi
 
 size() { stat -c %s "$@" | awk '{s += $1} END {print s + 0}'; }
 # The objcopy pair and the floor, prepared beside each of the two projects.
@@ -137,6 +152,7 @@ for _ in $(seq "$RUNS"); do
   done
   for p in blocks1536 blocks3072 names10k names1m; do timed "vxc-$p" compile "$p"; done
   timed lint-names1m check names1m
+  if [ "$preview_ok" = 1 ]; then timed preview-full draw; fi
 done
 
 # --- report ----------------------------------------------------------------
@@ -177,6 +193,12 @@ printf 'vxc-lint, 1M names:         %.3f s against vxc %.3f s = %sx (cpu %.3f s 
 screen=$(cd "$WORK/full" && grep -c '^</>' ekran0.txt)
 lsp=$(python3 "$ROOT/bench/lsp_time.py" "$LSP" "$WORK/full" ekran0.txt)
 printf 'vxc-lsp, full project:      %.3f s from a change of ekran0.txt (%s blocks) to its diagnostics (median of 11)\n' "$lsp" "$screen"
+if [ "$preview_ok" = 1 ]; then
+  pv=$(median preview-full)
+  printf 'vxc-preview, full project:  %.3f s for %s screens and index.html against vxc %.3f s = %sx (cpu %.3f s / %.3f s = %sx)\n' \
+    "$pv" "$(ls "$WORK/full-preview" | grep -c '\.png$')" "$v_full" "$(ratio "$pv" "$v_full")" "$(cpu preview-full)" \
+    "$(cpu vxc-full)" "$(ratio "$(cpu preview-full)" "$(cpu vxc-full)")"
+fi
 echo
 echo "Targets (elapsed times, as measured above):"
 echo "  full <= 0.4x objcopy pair:       $(verdict "$(ratio "$v_full" "$(median objcopy-full)")" 0.4)"
@@ -188,6 +210,9 @@ echo "  full - half < 0.5 MB:            $(verdict "$(awk -v a="${rss[full]}" -v
 echo "  1M names <= 3x 10k names:        $(verdict "$(ratio "$n2" "$n1")" 3)"
 echo "  vxc-lint 1M names <= 10x vxc:    $(verdict "$(ratio "$l" "$n2")" 10)"
 echo "  vxc-lsp diagnostics < 0.05 s:    $(verdict "$lsp" 0.0499)"
+if [ "$preview_ok" = 1 ]; then
+  echo "  vxc-preview full <= 2x vxc full: $(verdict "$(ratio "$pv" "$v_full")" 2)"
+fi
 
 if [ "${BENCH_MICRO:-1}" != 0 ]; then
   echo

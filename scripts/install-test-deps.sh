@@ -3,8 +3,9 @@
 # machine lacks: a C++ compiler, CMake, make, GoogleTest, ImageMagick (the
 # picture tests make and read BMP files with it), nlohmann-json (vxc-lint),
 # libpng, FreeType and the DejaVu fonts (vxc-preview),
-# Python's jsonschema with rfc3987 (the test of the lint's SARIF log) and
-# Neovim (the test of vxc-lsp with a real client);
+# Python's jsonschema with rfc3987 (the test of the lint's SARIF log),
+# Neovim (the test of vxc-lsp with a real client) and Chromium with
+# chromedriver and Selenium (the test of vxc-preview's page in a browser);
 # with --fuzz also clang and its libFuzzer runtime; with --demo only what the
 # programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
 # or through sudo without a password; otherwise names the missing packages
@@ -37,6 +38,11 @@ if [ "$demo" = 0 ]; then
   if ! /usr/bin/python3 -c 'import rfc3987' 2>/dev/null; then need+=(python3-rfc3987); fi
   # vxc-lsp is tested with Neovim's built-in LSP client.
   command -v nvim >/dev/null 2>&1 || need+=(neovim)
+  # vxc-preview's page is tested in headless Chromium through chromedriver
+  # and Selenium.
+  command -v chromium >/dev/null 2>&1 || need+=(chromium)
+  command -v chromedriver >/dev/null 2>&1 || need+=(chromium-driver)
+  /usr/bin/python3 -c 'import selenium' 2>/dev/null || need+=(python3-selenium)
 fi
 # The checker vxc-lint (and its tests) read and write JSON with nlohmann-json.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)

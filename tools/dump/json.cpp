@@ -26,6 +26,17 @@ Json block_ref(const Dump& d, std::uint32_t address, BlockKind kind) {
 
 }  // namespace
 
+Json ObjectToJson(const Object& o) {
+  return {{"index", o.index},
+          {"code", o.code},
+          {"type", o.type == "?" ? Json() : Json(o.type)},
+          {"name", o.name.front() == '<' ? Json() : Json(o.name)},
+          {"address", o.address},
+          {"size", o.size},
+          {"decoded", o.decoded},
+          {"fields", fields(o.fields)}};
+}
+
 Json ToJson(const Dump& d) {
   Json doc;
   doc["format"] = "vxc-dump";
@@ -47,15 +58,7 @@ Json ToJson(const Dump& d) {
   Json screens = Json::array();
   for (const Screen& s : d.screens) {
     Json objects = Json::array();
-    for (const Object& o : s.objects)
-      objects.push_back({{"index", o.index},
-                         {"code", o.code},
-                         {"type", o.type == "?" ? Json() : Json(o.type)},
-                         {"name", o.name.front() == '<' ? Json() : Json(o.name)},
-                         {"address", o.address},
-                         {"size", o.size},
-                         {"decoded", o.decoded},
-                         {"fields", fields(o.fields)}});
+    for (const Object& o : s.objects) objects.push_back(ObjectToJson(o));
     Json commands = Json::array();
     for (const Command& c : s.commands)
       commands.push_back({{"function", c.function}, {"controller", c.controller}, {"start", c.start}, {"count", c.count}});

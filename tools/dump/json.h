@@ -11,4 +11,7 @@ inline constexpr int JSON_SCHEMA = 1;
 
 Json ToJson(const Dump& d);
 
+// One object of a screen as ToJson gives it in "screens"[i]."objects".
+Json ObjectToJson(const Object& o);
+
 }  // namespace dump

@@ -1,5 +1,6 @@
 // vxc-preview: draws every screen of a compiled panel image as the panel
-// shows it, one PNG file a screen. Exit status, as the other tools: 0 done;
+// shows it, one PNG file a screen, and the page index.html that shows them
+// with each object's fields. Exit status, as the other tools: 0 done;
 // 1 a failure (an image that cannot be read or is no sound image of this
 // format, a picture that cannot be written), with a message on standard
 // error naming the file; 2 a wrong command line; 3 an internal error.
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "driver/driver.h"
 #include "image/blocknames.h"
@@ -19,6 +21,7 @@
 #include "dump/report.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
+#include "preview/html.h"
 #include "preview/pngfile.h"
 #include "preview/render.h"
 #include "preview/values.h"
@@ -33,7 +36,8 @@ constexpr const char* kUsageText =
     "usage: vxc-preview [DIR] [--out DIR] [--screen N] [--values FILE]\n"
     "       vxc-preview --help | --version\n"
     "Reads kavon.bin and adresy.h in DIR (default: the current folder) and draws\n"
-    "every screen of the image as the panel shows it, as ekran<N>.png.\n"
+    "every screen of the image as the panel shows it, as ekran<N>.png, and\n"
+    "index.html, a page that shows them with each object's fields.\n"
     "  --out DIR     write the pictures into DIR (default: DIR/preview), made if needed\n"
     "  --screen N    draw screen N only (from 0)\n"
     "  --values FILE the registers' and flags' values, lines controller;address;value\n"
@@ -99,14 +103,23 @@ int run(const Options& o) {
                  ec ? ec.message().c_str() : "a file of that name is there");
     return kFailed;
   }
+  std::vector<int> drawn;
   for (int i = 0; i < screens; ++i) {
     if (o.screen && *o.screen != i) continue;
-    const fs::path file = out / (BLOK_EKRAN + std::to_string(i) + ".png");
+    const fs::path file = out / preview::PictureName(i);
     const std::string why = preview::WritePng(preview::RenderScreen(img, d, i, values ? &*values : nullptr), file);
     if (!why.empty()) {
       std::fprintf(stderr, "vxc-preview: %s: cannot be written (%s)\n", file.c_str(), why.c_str());
       return kFailed;
     }
+    drawn.push_back(i);
+  }
+  // The page shows the pictures written now, and nothing else.
+  const fs::path page = out / preview::PAGE_FILE;
+  const std::string why = preview::WritePage(d, drawn, page, values ? &*values : nullptr);
+  if (!why.empty()) {
+    std::fprintf(stderr, "vxc-preview: %s: cannot be written (%s)\n", page.c_str(), why.c_str());
+    return kFailed;
   }
   return kOk;
 }

@@ -1,0 +1,33 @@
+// The page index.html that vxc-preview writes beside its pictures: every
+// screen drawn, each object's area outlined over the picture; a click on an
+// object shows its fields (those of `vxc-dump --json`) in a side panel, and
+// an object that changes screens leads to its target screen. One file with
+// its style and script inline: it opens from the disk with nothing fetched.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dump/model.h"
+
+namespace preview {
+
+struct Values;
+
+inline constexpr const char* PAGE_FILE = "index.html";
+
+// The name of screen `index`'s picture: ekran<N>.png.
+std::string PictureName(int index);
+
+// The page showing `screens` (indices into d.screens, in that order) of the
+// decoded image `d`, each with its picture PictureName(i) beside the page;
+// an object that `values` (none: every value 0) hide is outlined dashed.
+std::string Page(const dump::Dump& d, const std::vector<int>& screens, const Values* values = nullptr);
+
+// Writes Page() to `file` under a temporary name and renames it into place:
+// "" when written, else why not (and no half-written page is left).
+std::string WritePage(const dump::Dump& d, const std::vector<int>& screens, const std::filesystem::path& file,
+                      const Values* values = nullptr);
+
+}  // namespace preview
