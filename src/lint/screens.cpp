@@ -118,6 +118,7 @@ class Screen {
   std::string file_;
   int number_;
   std::vector<Touch> touch_;  // the objects of the screen read so far that take touches
+  int index_ = 0;             // of the block being read, from 1
 };
 
 void Screen::check() {
@@ -145,6 +146,7 @@ void Screen::check() {
     if (blocks > MAX_OBJ)
       out_.warning(file_, nr, "too-many", "a screen holds at most " + std::to_string(MAX_OBJ) +
                                               " objects; the compiler skips this block");
+    index_ = blocks;
     block(lines, header, end, closed);
     out_.blocks[file_].push_back({nr, static_cast<int>(std::min(end + 1, lines.size()))});
   };
@@ -815,6 +817,9 @@ void Screen::overlaps(const Touch& b) {
 // and where it takes touches: keys and action areas, and the fields and
 // lists the operator edits (AKCJA=edit or cedit).
 void Screen::layout(const TypObiektu& t, const std::string& name, int head, const State& s) {
+  // The compiler skips the blocks past the last it stores: they are never
+  // shown, and a file of many blocks costs no more than 48 to each.
+  if (index_ > MAX_OBJ) return;
   const std::string what = std::string(t.nazwa) + " '" + name + "'";
   const bool key = t.def == &BUTTON_DEF;
   std::optional<Touch> text;

@@ -494,14 +494,14 @@ std::string key(const std::string& name, int x, int y, int w, int h, const std::
          (enable.empty() ? "" : "ENABLE=" + enable + "\n") + "</>\n";
 }
 
-// Key A at x=100..149, y=100..149 (header line 1, its condition on line 13).
+// Key Ka at x=100..149, y=100..149 (header line 1, its condition on line 13).
 std::vector<std::pair<std::string, std::string>> two_keys(int bx, int by, const std::string& a_enable = "",
                                                           const std::string& b_enable = "") {
-  return {{"ekran0.txt", key("A", 100, 100, 50, 50, a_enable) + key("B", bx, by, 50, 50, b_enable)}};
+  return {{"ekran0.txt", key("Ka", 100, 100, 50, 50, a_enable) + key("Kb", bx, by, 50, 50, b_enable)}};
 }
 
 std::string txt(const std::string& text, int x, int y, const std::string& rownaj, int font) {
-  return "<T>\nTYP=TXT\nTXT=" + text + "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nROWNAJ=" + rownaj +
+  return "<Tx>\nTYP=TXT\nTXT=" + text + "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nROWNAJ=" + rownaj +
          "\nFONT=" + std::to_string(font) + "\nKOLOR=0,255,0\nSTER=0\n</>\n";
 }
 
@@ -512,28 +512,28 @@ std::string var16(const std::string& name, int x, int y, const std::string& akcj
 }
 
 std::string frame(int w) {
-  return "<R>\nTYP=RAMKA\nNAZWA=Kociol\nX=0\nY=0\nW=" + std::to_string(w) +
+  return "<Ra>\nTYP=RAMKA\nNAZWA=Kociol\nX=0\nY=0\nW=" + std::to_string(w) +
          "\nH=100\nROWNAJ=do lewej\nFONT=20\nKOLOR=0,255,0\nSTER=0\n</>\n";
 }
 
 std::string text_list(int x) {
-  return "<L>\nTYP=LISTA_TXT\nNAZWA=Tryb\nX=" + std::to_string(x) +
+  return "<Li>\nTYP=LISTA_TXT\nNAZWA=Tryb\nX=" + std::to_string(x) +
          "\nY=100\nROWNAJ=do lewej\nFONT=12\nKOLOR=0,255,0\nAKCJA=brak\nLISTA=tryby\nLISTA_EDIT=opisy\nSTER=0\n"
          "ADR=TEMP\n</>\n";
 }
 
 std::string alert_list(int x) {
-  return "<A>\nTYP=LISTA_ALERT\nX=" + std::to_string(x) +
+  return "<Al>\nTYP=LISTA_ALERT\nX=" + std::to_string(x) +
          "\nY=100\nROWNAJ=do lewej\nFONT=8\nKOLOR=255,0,0\nBLINK=0\nLISTA=alarmy\n</>\n";
 }
 
 const char* kOverlapAB =
-    "ekran0.txt:14: warning: KLAWISZ_EKRAN 'B' overlaps KLAWISZ_EKRAN 'A' (line 1): both take touches at ";
+    "ekran0.txt:14: warning: KLAWISZ_EKRAN 'Kb' overlaps KLAWISZ_EKRAN 'Ka' (line 1): both take touches at ";
 const char* kFirmware = "ekran0.txt:14: note: the firmware decides which of the two acts on a touch there\n";
-// B at x=120, y=120 after A with a condition: B's header is line 15, its
+// Kb at x=120, y=120 after A with a condition: Kb's header is line 15, its
 // condition line 27.
 const std::string kOverlapAB120 =
-    "ekran0.txt:15: warning: KLAWISZ_EKRAN 'B' overlaps KLAWISZ_EKRAN 'A' (line 1): both take touches at "
+    "ekran0.txt:15: warning: KLAWISZ_EKRAN 'Kb' overlaps KLAWISZ_EKRAN 'Ka' (line 1): both take touches at "
     "x=120..149, y=120..149\n"
     "ekran0.txt:15: note: the firmware decides which of the two acts on a touch there\n";
 const std::string kBothHold = "ekran0.txt:15: note: their display conditions (lines 13 and 27) can hold at the same time\n";
@@ -558,8 +558,8 @@ const Layout kLayouts[] = {
     {"keys_on_two_screens",
      {{"projekt.txt", "ID=1\nNAZWA=Lint\nWERSJA=1.0\nPASS1=1\nPASS2=2\nPASS3=3\nKOLOR_TLO=0,0,0\n"
                       "KOLOR_SYS=255,255,255\nEKRANY=2\nSTER=1\nCOM_DATA=8n1\nCOM_V=9600\n"},
-      {"ekran0.txt", key("A", 100, 100, 50, 50)},
-      {"ekran1.txt", key("B", 100, 100, 50, 50)}},
+      {"ekran0.txt", key("Ka", 100, 100, 50, 50)},
+      {"ekran1.txt", key("Kb", 100, 100, 50, 50)}},
      ""},
     // Display conditions that never hold together keep two keys apart.
     {"conditions_on_a_flag_0_and_1", two_keys(120, 120, "0,PALNIK=1", "0,PALNIK=0"), ""},
@@ -575,14 +575,14 @@ const Layout kLayouts[] = {
      (kOverlapAB120 + kBothHold)},
     {"condition_on_one_key", two_keys(120, 120, "0,TEMP=1"),
      (kOverlapAB120 +
-      "ekran0.txt:15: note: only KLAWISZ_EKRAN 'A' has a display condition (line 13); they overlap while it "
+      "ekran0.txt:15: note: only KLAWISZ_EKRAN 'Ka' has a display condition (line 13); they overlap while it "
       "holds\n")},
     // What is drawn under or around a key takes no touches.
     {"frame_around_a_key",
-     {{"ekran0.txt", "<R>\nTYP=RAMKA\nNAZWA=\nX=90\nY=90\nW=100\nH=100\nROWNAJ=do lewej\nFONT=16\n"
-                     "KOLOR=0,255,0\nSTER=0\n</>\n" + key("A", 100, 100, 50, 50)}},
+     {{"ekran0.txt", "<Ra>\nTYP=RAMKA\nNAZWA=\nX=90\nY=90\nW=100\nH=100\nROWNAJ=do lewej\nFONT=16\n"
+                     "KOLOR=0,255,0\nSTER=0\n</>\n" + key("Ka", 100, 100, 50, 50)}},
      ""},
-    {"text_on_a_key", {{"ekran0.txt", key("A", 100, 100, 50, 50) + txt("AB", 110, 110, "do lewej", 16)}}, ""},
+    {"text_on_a_key", {{"ekran0.txt", key("Ka", 100, 100, 50, 50) + txt("AB", 110, 110, "do lewej", 16)}}, ""},
     // A number field is touched when the operator edits it: its box is its
     // number, fx3.1 at FONT=16, 5 characters of 10 pixels from X=24.
     {"edited_number_under_an_action",
@@ -603,31 +603,31 @@ const Layout kLayouts[] = {
     // TXT, 5 characters of 14 pixels at FONT=24, X its left edge.
     {"txt_ends_on_the_right_edge", {{"ekran0.txt", txt("ABCDE", 410, 0, "do lewej", 24)}}, ""},
     {"txt_one_pixel_past_the_right_edge", {{"ekran0.txt", txt("ABCDE", 411, 0, "do lewej", 24)}},
-     ("ekran0.txt:3: warning: TXT 'T': text 'ABCDE' at FONT=24 runs past the right edge of the screen: it spans "
+     ("ekran0.txt:3: warning: TXT 'Tx': text 'ABCDE' at FONT=24 runs past the right edge of the screen: it spans "
       "x=411..480, the screen 0..479\n"
       "ekran0.txt:3: note: " + kTxtWidth14 + "X=411 as the text's left edge (ROWNAJ=do lewej); the firmware decides\n")},
     // Centred: 56 pixels, 28 of them left of X.
     {"centred_txt_ends_on_the_right_edge", {{"ekran0.txt", txt("ABCD", 452, 0, "centralnie", 24)}}, ""},
     {"centred_txt_one_pixel_past_the_right_edge", {{"ekran0.txt", txt("ABCD", 453, 0, "centralnie", 24)}},
-     ("ekran0.txt:3: warning: TXT 'T': text 'ABCD' at FONT=24 runs past the right edge of the screen: it spans "
+     ("ekran0.txt:3: warning: TXT 'Tx': text 'ABCD' at FONT=24 runs past the right edge of the screen: it spans "
       "x=425..480, the screen 0..479\n"
       "ekran0.txt:3: note: " + kTxtWidth14 + "X=453 as the text's middle (ROWNAJ=centralnie); the firmware decides\n")},
     // Aligned right: X is one past its right edge.
     {"right_aligned_txt_starts_on_the_left_edge", {{"ekran0.txt", txt("ABCD", 56, 0, "do prawej", 24)}}, ""},
     {"right_aligned_txt_one_pixel_past_the_left_edge", {{"ekran0.txt", txt("ABCD", 55, 0, "do prawej", 24)}},
-     ("ekran0.txt:3: warning: TXT 'T': text 'ABCD' at FONT=24 runs past the left edge of the screen: it spans "
+     ("ekran0.txt:3: warning: TXT 'Tx': text 'ABCD' at FONT=24 runs past the left edge of the screen: it spans "
       "x=-1..54, the screen 0..479\n"
       "ekran0.txt:3: note: " + kTxtWidth14 + "X=55 as the text's right edge (ROWNAJ=do prawej); the firmware decides\n")},
     // 24 pixels high at FONT=24.
     {"txt_ends_on_the_bottom_edge", {{"ekran0.txt", txt("A", 0, 296, "do lewej", 24)}}, ""},
     {"txt_one_pixel_past_the_bottom_edge", {{"ekran0.txt", txt("A", 0, 297, "do lewej", 24)}},
-     "ekran0.txt:3: warning: TXT 'T': text 'A' at FONT=24 runs past the bottom edge of the screen: it spans "
+     "ekran0.txt:3: warning: TXT 'Tx': text 'A' at FONT=24 runs past the bottom edge of the screen: it spans "
      "y=297..320, the screen 0..319\n"
      "ekran0.txt:3: note: the checker takes a text at FONT=24 as 24 pixels high from Y=297; the firmware decides\n"},
     // VAR16: fx3.1 is 5 characters, 50 pixels at FONT=16.
-    {"number_ends_on_the_right_edge", {{"ekran0.txt", var16("V", 430, 0, "brak")}}, ""},
-    {"number_one_pixel_past_the_right_edge", {{"ekran0.txt", var16("V", 431, 0, "brak")}},
-     "ekran0.txt:9: warning: VAR16 'V': the number of FORMAT=fx3.1 (5 characters) at FONT=16 runs past the right "
+    {"number_ends_on_the_right_edge", {{"ekran0.txt", var16("Va", 430, 0, "brak")}}, ""},
+    {"number_one_pixel_past_the_right_edge", {{"ekran0.txt", var16("Va", 431, 0, "brak")}},
+     "ekran0.txt:9: warning: VAR16 'Va': the number of FORMAT=fx3.1 (5 characters) at FONT=16 runs past the right "
      "edge of the screen: it spans x=431..480, the screen 0..479\n"
      "ekran0.txt:9: note: the checker takes 10 pixels a character at FONT=16 and X=431 as the text's left edge "
      "(ROWNAJ=do lewej); the firmware decides\n"},
@@ -638,7 +638,7 @@ const Layout kLayouts[] = {
      ""},
     {"text_list_one_pixel_past_the_right_edge",
      {{"ekran0.txt", text_list(418)}, {"tryby.txt", "0;Lato\n1;Wylaczony\n"}, {"opisy.txt", "0;a\n1;b\n"}},
-     "ekran0.txt:10: warning: LISTA_TXT 'L': entry 'Wylaczony' (tryby.txt:2) at FONT=12 runs past the right edge "
+     "ekran0.txt:10: warning: LISTA_TXT 'Li': entry 'Wylaczony' (tryby.txt:2) at FONT=12 runs past the right edge "
      "of the screen: it spans x=418..480, the screen 0..479\n"
      "ekran0.txt:10: note: the checker takes 7 pixels a character at FONT=12 and X=418 as the text's left edge "
      "(ROWNAJ=do lewej); the firmware decides\n"},
@@ -648,26 +648,26 @@ const Layout kLayouts[] = {
      ""},
     {"alert_list_one_pixel_past_the_right_edge",
      {{"ekran0.txt", alert_list(421)}, {"alarmy.txt", "0;TEMP;1;Alarm ogolny\n"}},
-     "ekran0.txt:9: warning: LISTA_ALERT 'A': entry 'Alarm ogolny' (alarmy.txt:1) at FONT=8 runs past the right "
+     "ekran0.txt:9: warning: LISTA_ALERT 'Al': entry 'Alarm ogolny' (alarmy.txt:1) at FONT=8 runs past the right "
      "edge of the screen: it spans x=421..480, the screen 0..479\n"
      "ekran0.txt:9: note: the checker takes 5 pixels a character at FONT=8 and X=421 as the text's left edge "
      "(ROWNAJ=do lewej); the firmware decides\n"},
     // A key's caption at FONT=16: 'Start' is 50 pixels wide, 16 high.
-    {"caption_as_wide_as_its_key", {{"ekran0.txt", key("K", 0, 0, 50, 16, "", "Start")}}, ""},
-    {"caption_one_pixel_wider_than_its_key", {{"ekran0.txt", key("K", 0, 0, 49, 16, "", "Start")}},
-     "ekran0.txt:3: warning: KLAWISZ_EKRAN 'K': caption 'Start' at FONT=16 is 50 pixels wide, wider than its W=49 "
+    {"caption_as_wide_as_its_key", {{"ekran0.txt", key("Kl", 0, 0, 50, 16, "", "Start")}}, ""},
+    {"caption_one_pixel_wider_than_its_key", {{"ekran0.txt", key("Kl", 0, 0, 49, 16, "", "Start")}},
+     "ekran0.txt:3: warning: KLAWISZ_EKRAN 'Kl': caption 'Start' at FONT=16 is 50 pixels wide, wider than its W=49 "
      "(line 6)\n"
      "ekran0.txt:3: note: the checker takes a key's caption at FONT=16 and 10 pixels a character; the firmware "
      "decides\n"},
-    {"caption_one_pixel_higher_than_its_key", {{"ekran0.txt", key("K", 0, 0, 50, 15, "", "Start")}},
-     "ekran0.txt:3: warning: KLAWISZ_EKRAN 'K': caption 'Start' at FONT=16 is 16 pixels high, higher than its H=15 "
+    {"caption_one_pixel_higher_than_its_key", {{"ekran0.txt", key("Kl", 0, 0, 50, 15, "", "Start")}},
+     "ekran0.txt:3: warning: KLAWISZ_EKRAN 'Kl': caption 'Start' at FONT=16 is 16 pixels high, higher than its H=15 "
      "(line 7)\n"
      "ekran0.txt:3: note: the checker takes a key's caption at FONT=16 and 10 pixels a character; the firmware "
      "decides\n"},
     // A frame's name, 'Kociol' at FONT=20: 72 pixels.
     {"frame_name_as_wide_as_its_frame", {{"ekran0.txt", frame(72)}}, ""},
     {"frame_name_one_pixel_wider_than_its_frame", {{"ekran0.txt", frame(71)}},
-     "ekran0.txt:3: warning: RAMKA 'R': name 'Kociol' at FONT=20 is 72 pixels wide, wider than its W=71 (line 6)\n"
+     "ekran0.txt:3: warning: RAMKA 'Ra': name 'Kociol' at FONT=20 is 72 pixels wide, wider than its W=71 (line 6)\n"
      "ekran0.txt:3: note: the checker takes 12 pixels a character at FONT=20; the firmware decides\n"},
 };
 
