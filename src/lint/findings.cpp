@@ -18,6 +18,8 @@ const LintCheck LINT_CHECKS[] = {
     {"register", "a register name not in rejestry.txt, or found inside another line"},
     {"register-list", "a line of rejestry.txt that is malformed, repeated or unreachable"},
     {"edge", "an object that runs past the edge of the 480 x 320 screen"},
+    {"text-overflow", "a text that runs past the screen's edge or its object's box at its font size"},
+    {"overlap", "two objects of a screen that take touches in one place"},
     {"picture", "a picture that is missing or not a 24-bit BMP file the converter reads"},
     {"picture-size", "a picture whose size differs from its object's"},
     {"font", "a FONT= size the compiler rounds down"},

@@ -16,9 +16,14 @@
 #include "lists/listy.h"
 #include "objects/akcja.h"
 #include "objects/ekran.h"
+#include "objects/listy_obj.h"
+#include "objects/metryki.h"
 #include "objects/obrazy.h"
+#include "objects/ramka.h"
 #include "objects/scheme.h"
+#include "objects/tekst.h"
 #include "objects/typy.h"
+#include "objects/var16.h"
 #include "lint/project.h"
 #include "source/bloki.h"
 #include "source/options.h"
@@ -40,6 +45,22 @@ std::string font_sizes() {
   return list;
 }
 
+// A display condition as the compiler stores it, when its line parsed
+// without a finding.
+struct Cond {
+  int line;
+  int ster;
+  long adr;
+  std::uint8_t kod;  // ENABLE_ROWNE, ...
+  std::int16_t value;
+};
+
+// A text of the object as the compiler stores it, at its line.
+struct Text {
+  int line = 0;
+  std::string text;
+};
+
 // The object being read: what later lines, the edges and the pictures need.
 struct State {
   const TypObiektu* type = nullptr;
@@ -53,6 +74,26 @@ struct State {
   std::string list_names[2];
   int list_lines = 0;
   int target_condition = 0;           // line of a condition on the target line
+  std::optional<Cond> cond;           // the display condition the object ends with
+  std::uint8_t rownaj = 0;            // ROWNAJ= code as stored
+  int font = 0;                       // FONT= as the compiler stores it, 0 when not read
+  std::optional<Text> text;           // the text row (TXT=, NAZWA=), cut as stored
+  const FormatVar16* format = nullptr;  // FORMAT= of a number field
+  int format_line = 0;
+  struct ListLine {
+    int line;
+    std::string name;
+    ListKind kind;
+  };
+  std::vector<ListLine> text_lists;   // text and alert list lines
+};
+
+// An object that takes touches, with the box where it takes them.
+struct Touch {
+  std::string what;  // "KLAWISZ_SET 'Plus'"
+  int head;          // its header line
+  long x, y, w, h;
+  std::optional<Cond> cond;
 };
 
 class Screen {
@@ -64,12 +105,20 @@ class Screen {
   void block(const Lines& lines, std::size_t header, std::size_t end, bool closed);
   void value(const Param& p, Regula kind, int nr, const std::string& key, const std::string& v, State& s);
   void list(Regula kind, int nr, const Place& at, const std::string& v, State& s);
-  void condition(int nr, const std::string& v);
+  std::optional<Cond> condition(int nr, const std::string& v);
   void edges(const TypObiektu& t, const std::string& name, const State& s);
+  void layout(const TypObiektu& t, const std::string& name, int head, const State& s);
+  std::optional<Touch> free_text(const std::string& what, const State& s, int line, const std::string& desc,
+                                 std::size_t chars);
+  void boxed_text(const std::string& what, const State& s, int font, bool caption);
+  std::optional<Touch> list_texts(const std::string& what, const State& s);
+  void overlaps(const Touch& b);
 
   LintRun& out_;
   std::string file_;
   int number_;
+  std::vector<Touch> touch_;  // the objects of the screen read so far that take touches
+  int index_ = 0;             // of the block being read, from 1
 };
 
 void Screen::check() {
@@ -97,6 +146,7 @@ void Screen::check() {
     if (blocks > MAX_OBJ)
       out_.warning(file_, nr, "too-many", "a screen holds at most " + std::to_string(MAX_OBJ) +
                                               " objects; the compiler skips this block");
+    index_ = blocks;
     block(lines, header, end, closed);
     out_.blocks[file_].push_back({nr, static_cast<int>(std::min(end + 1, lines.size()))});
   };
@@ -210,6 +260,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
       f.notes.push_back("it drops the condition of line " + std::to_string(s.target_condition));
     };
     if (blank(l) || BLOKI_Komentarz(l)) {
+      if (kind == Regula::Warunek) s.cond.reset();
       const std::string what = blank(l) ? "blank line" : "comment line";
       if (kind == Regula::Warunek && blank(l)) {
         drops(out_.warning(file_, nr, "blank-line",
@@ -228,6 +279,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
       // The scheme lets the next object's address line, or a single
       // character, stand where an optional condition may.
       if (ENABLE_BezWarunku(l.c_str())) {
+        s.cond.reset();
         drops(out_.warning(file_, nr, "extra-line", "line ignored where the optional " + key + " may stand"));
         continue;
       }
@@ -244,7 +296,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
                    "a condition stands in place of the target " + key + ": " + tname + " acts on " +
                        (m->cel == AkcjaCel::Flaga ? "flag" : "register") + " 0")
             .notes.push_back("write " + key + " here and the condition on the next line");
-      condition(nr, l.substr(7));
+      s.cond = condition(nr, l.substr(7));
       s.target_condition = nr;
       continue;
     }
@@ -271,6 +323,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
                    std::to_string(required) + " required parameters; missing:" + missing);
   }
   edges(*t, name, s);
+  layout(*t, name, head_nr, s);
 }
 
 void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, const std::string& v, State& s) {
@@ -280,6 +333,7 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
     case Regula::Brak:
       break;
     case Regula::Tekst:
+      s.text = Text{nr, v.substr(0, static_cast<std::size_t>(p.arg))};
       if (v.size() > static_cast<std::size_t>(p.arg))
         out_.warning(file_, nr, "length",
                      at.label() + " " + std::to_string(v.size()) + " characters; the compiler keeps the first " +
@@ -312,15 +366,18 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
       if (auto n = LINT_Int(at, v, p.obsluga->od, p.obsluga->do_)) s.h = static_cast<long>(*n);
       s.h_line = nr;
       break;
-    case Regula::Wyrownanie:
-      LINT_Word(at, v, LINT_Words(SLOWA_WYROWNANIE, 3));
+    case Regula::Wyrownanie: {
+      const int i = LINT_Word(at, v, LINT_Words(SLOWA_WYROWNANIE, 3));
+      s.rownaj = i >= 0 ? SLOWA_WYROWNANIE[i].code : 0;
       break;
+    }
     case Regula::Font:
       if (auto n = LINT_Int(at, v, -32768, 32767)) {
         std::int16_t size = static_cast<std::int16_t>(*n);
         if (!GetFontSize(&size))
           out_.warning(file_, nr, "font", at.label() + " " + std::to_string(*n) + " is not a font size (" + font_sizes() + ")")
               .notes.push_back("the compiler uses " + std::to_string(size));
+        s.font = size;
       }
       break;
     case Regula::Kolor:
@@ -337,7 +394,7 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
       }
       break;
     case Regula::Warunek:
-      condition(nr, v);
+      s.cond = condition(nr, v);
       break;
     case Regula::Liczba:
       LINT_Int(at, v, -32768, 32767);
@@ -351,7 +408,8 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
       if (LINT_Word(at, v, LINT_Words(SLOWA_AKCJA, 3)) >= 0) s.akcja = v;
       break;
     case Regula::AkcjaEdycji:
-      if (LINT_Word(at, v, LINT_Words(SLOWA_AKCJA, 3)) >= 0 && v == "cedit")
+      if (LINT_Word(at, v, LINT_Words(SLOWA_AKCJA, 3)) >= 0) s.akcja = v;
+      if (v == "cedit")
         out_.warning(file_, nr, "word", at.label() + " 'cedit' is not an action of " + tname + " (brak, edit)")
             .notes.push_back("a number field is edited plainly: the compiler uses edit");
       break;
@@ -363,6 +421,8 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
       // The format parser fits the limits read before into what the format
       // shows.
       const FormatVar16& f = FORMAT_VAR16_TAB[i];
+      s.format = &f;
+      s.format_line = nr;
       const std::string shows = at.label() + " " + v + " shows " + std::to_string(f.smallest) + ".." +
                                 std::to_string(f.largest) + "; ";
       if (s.min && *s.min < f.smallest)
@@ -466,6 +526,7 @@ void Screen::list(Regula kind, int nr, const Place& at, const std::string& v, St
     default:
       break;
   }
+  if (k == ListKind::TXT || k == ListKind::ALERT) s.text_lists.push_back({nr, v, k});
   const auto n = LINT_CheckList(out_, file_, nr, at.label(), v, k, most, static_cast<int>(std::max(s.w, 0L)),
                                 static_cast<int>(std::max(s.h, 0L)));
   if (kind != Regula::ListaTXT || s.list_lines >= 2) return;
@@ -480,14 +541,14 @@ void Screen::list(Regula kind, int nr, const Place& at, const std::string& v, St
                        " entries");
 }
 
-void Screen::condition(int nr, const std::string& v) {
+std::optional<Cond> Screen::condition(int nr, const std::string& v) {
   const std::string label = "ENABLE:";
   const WarunekTekstu parts = ENABLE_Rozbierz(v);
   const std::size_t comma = parts.przecinek;
   if (comma == WarunekTekstu::BRAK) {
     out_.error(file_, nr, "condition", label + " no ',' after the controller number")
         .notes.push_back("a condition is ENABLE=controller,register=value");
-    return;
+    return std::nullopt;
   }
   int controller = -1;
   {
@@ -506,7 +567,7 @@ void Screen::condition(int nr, const std::string& v) {
     if (rest[i] && std::strchr(ENABLE_ZNAKI, rest[i])) signs.push_back(i);
   if (parts.znak == WarunekTekstu::BRAK) {
     out_.error(file_, nr, "condition", label + " no comparison sign (=, !, <, >) after the register");
-    return;
+    return std::nullopt;
   }
   const std::size_t sign = parts.znak - (comma + 1);
   if (signs.empty()) {
@@ -531,15 +592,15 @@ void Screen::condition(int nr, const std::string& v) {
     } else {
       f.message = label + " more than one comparison sign in " + LINT_Quote(rest);
     }
-    return;
+    return std::nullopt;
   }
   const std::string reg = rest.substr(0, sign), val = rest.substr(sign + 1);
   if (val.empty()) {
     out_.error(file_, nr, "condition", label + " no value after '" + rest.substr(sign, 1) + "'")
         .notes.push_back("the compiler compares with 0");
-  } else {
-    LINT_Int(Place{out_, file_, nr, "ENABLE", "value"}, val, -32768, 32767);
   }
+  std::optional<long long> value;
+  if (!val.empty()) value = LINT_Int(Place{out_, file_, nr, "ENABLE", "value"}, val, -32768, 32767);
   long a = -1;
   if (reg.empty()) {
     out_.error(file_, nr, "condition", label + " no register before '" + rest.substr(sign, 1) + "'")
@@ -550,7 +611,9 @@ void Screen::condition(int nr, const std::string& v) {
     const Lookup r = LINT_Register(out_, file_, nr, label, reg);
     if (r.found) a = r.address;
   }
-  if (a >= 0 && controller >= 0) LINT_Area(out_, file_, nr, label, controller, a);
+  if (a < 0 || controller < 0 || !LINT_Area(out_, file_, nr, label, controller, a)) return std::nullopt;
+  if (!value || *value < -32768 || *value > 32767) return std::nullopt;
+  return Cond{nr, controller, a, parts.kod, static_cast<std::int16_t>(*value)};
 }
 
 void Screen::edges(const TypObiektu& t, const std::string& name, const State& s) {
@@ -569,6 +632,218 @@ void Screen::edges(const TypObiektu& t, const std::string& name, const State& s)
                    std::to_string(s.y + s.h - 1) + ", the screen 0.." + std::to_string(EKRAN_H - 1));
 }
 
+
+std::string span(const char* axis, long from, long size) {
+  return std::string(axis) + "=" + std::to_string(from) + ".." + std::to_string(from + size - 1);
+}
+
+std::string alignment(std::uint8_t rownaj) {
+  for (const OpcjaSlowo& w : SLOWA_WYROWNANIE)
+    if (w.code == rownaj) return w.word;
+  return SLOWA_WYROWNANIE[0].word;
+}
+
+// "the checker takes 14 pixels a character at FONT=24 ...; the firmware
+// decides": the assumptions of src/objects/metryki.h behind a finding.
+std::string assumed_width(int font) {
+  return "the checker takes " + std::to_string(METRYKI_SzerokoscZnaku(font)) + " pixels a character at FONT=" +
+         std::to_string(font);
+}
+
+// A text with no box of its own, `chars` characters at the object's FONT=
+// from X, Y by its ROWNAJ=: reported where it runs past an edge of the
+// screen. Gives its box.
+std::optional<Touch> Screen::free_text(const std::string& what, const State& s, int line, const std::string& desc,
+                                       std::size_t chars) {
+  if (s.x < 0 || s.y < 0 || s.font <= 0 || chars == 0) return std::nullopt;
+  const long w = METRYKI_SzerokoscTekstu(s.font, chars);
+  const long h = METRYKI_WysokoscTekstu(s.font);
+  const long left = METRYKI_LewaKrawedzTekstu(static_cast<int>(s.x), s.rownaj, static_cast<int>(w));
+  const std::string at = what + ": " + desc + " at FONT=" + std::to_string(s.font) + " runs past the ";
+  const std::string anchor = assumed_width(s.font) + " and X=" + std::to_string(s.x) + " as the text's " +
+                             (s.rownaj == WYROWNANIE_DO_PRAWEJ   ? "right edge"
+                              : s.rownaj == WYROWNANIE_CENTRALNIE ? "middle"
+                                                                  : "left edge") +
+                             " (ROWNAJ=" + alignment(s.rownaj) + "); the firmware decides";
+  if (left < 0)
+    out_.warning(file_, line, "text-overflow",
+                 at + "left edge of the screen: it spans " + span("x", left, w) + ", the screen 0.." +
+                     std::to_string(EKRAN_W - 1))
+        .notes.push_back(anchor);
+  if (left + w > EKRAN_W)
+    out_.warning(file_, line, "text-overflow",
+                 at + "right edge of the screen: it spans " + span("x", left, w) + ", the screen 0.." +
+                     std::to_string(EKRAN_W - 1))
+        .notes.push_back(anchor);
+  if (s.y + h > EKRAN_H)
+    out_.warning(file_, line, "text-overflow",
+                 at + "bottom edge of the screen: it spans " + span("y", s.y, h) + ", the screen 0.." +
+                     std::to_string(EKRAN_H - 1))
+        .notes.push_back("the checker takes a text at FONT=" + std::to_string(s.font) + " as " + std::to_string(h) +
+                         " pixels high from Y=" + std::to_string(s.y) + "; the firmware decides");
+  return Touch{what, 0, left, s.y, w, h, s.cond};
+}
+
+// The text an object draws inside its own W x H box (a key's caption, a
+// frame's name): reported when it is wider, or (a caption) higher, than
+// the box.
+void Screen::boxed_text(const std::string& what, const State& s, int font, bool caption) {
+  if (!s.text || s.text->text.empty() || font <= 0) return;
+  const std::string desc = (caption ? "caption '" : "name '") + s.text->text + "'";
+  const std::string how =
+      caption ? "the checker takes a key's caption at FONT=" + std::to_string(font) + " and " +
+                    std::to_string(METRYKI_SzerokoscZnaku(font)) + " pixels a character; the firmware decides"
+              : assumed_width(font) + "; the firmware decides";
+  const long w = METRYKI_SzerokoscTekstu(font, s.text->text.size());
+  if (s.w > 0 && w > s.w)
+    out_.warning(file_, s.text->line, "text-overflow",
+                 what + ": " + desc + " at FONT=" + std::to_string(font) + " is " + std::to_string(w) +
+                     " pixels wide, wider than its W=" + std::to_string(s.w) + " (line " + std::to_string(s.w_line) +
+                     ")")
+        .notes.push_back(how);
+  const long h = METRYKI_WysokoscTekstu(font);
+  if (caption && s.h > 0 && h > s.h)
+    out_.warning(file_, s.text->line, "text-overflow",
+                 what + ": " + desc + " at FONT=" + std::to_string(font) + " is " + std::to_string(h) +
+                     " pixels high, higher than its H=" + std::to_string(s.h) + " (line " + std::to_string(s.h_line) +
+                     ")")
+        .notes.push_back(how);
+}
+
+// The entries of the object's text and alert lists, each list at its own
+// line: its widest entry as the compiler stores it (cut) against the
+// screen's edges. Gives the box of the widest entry of all.
+std::optional<Touch> Screen::list_texts(const std::string& what, const State& s) {
+  std::optional<Touch> widest;
+  for (std::size_t i = 0; i < s.text_lists.size(); ++i) {
+    const State::ListLine& l = s.text_lists[i];
+    // A text list that names one file on both its lines shows it once.
+    if (i > 0 && l.name == s.text_lists[0].name) continue;
+    const std::string list = l.name + ".txt";
+    const TextFile& f = LINT_Read(out_, list);
+    if (!f.exists) continue;
+    const bool alert = l.kind == ListKind::ALERT;
+    const std::size_t cut = static_cast<std::size_t>(alert ? LISTA_ALERT_CIECIE : LISTA_TXT_CIECIE);
+    const int most = (alert || s.akcja != "edit" ? LISTA_MAX : LISTA_TXT_EDIT_MAX) - 1;
+    const int field = WPIS_Format(l.kind).liczba - 1;  // the text ends the line
+    std::size_t chars = 0;
+    int at = 0, over = 0;
+    std::vector<std::size_t> sizes;
+    for (std::size_t k = 0; k < f.lines.size() && k < static_cast<std::size_t>(most); ++k) {
+      const PodzialWpisu p = WPIS_Podziel(l.kind, f.lines.view(k));
+      if (!p.caly()) break;  // the reader stops here
+      const std::size_t n = std::min(p.pola[field].size(), cut);
+      sizes.push_back(n);
+      if (n > chars) {
+        chars = n;
+        at = static_cast<int>(k) + 1;
+      }
+    }
+    if (chars == 0) continue;
+    const std::string text = std::string(f.lines.view(static_cast<std::size_t>(at - 1)));
+    const PodzialWpisu p = WPIS_Podziel(l.kind, text);
+    const std::string entry = std::string(p.pola[field].substr(0, cut));
+    const std::size_t before = out_.all().size();
+    const auto box = free_text(what, s, l.line, "entry '" + entry + "' (" + list + ":" + std::to_string(at) + ")", chars);
+    if (out_.all().size() > before && s.x >= 0) {
+      // How many of the entries run past the edges the widest one does.
+      for (std::size_t n : sizes) {
+        const long w = METRYKI_SzerokoscTekstu(s.font, n);
+        const long left = METRYKI_LewaKrawedzTekstu(static_cast<int>(s.x), s.rownaj, static_cast<int>(w));
+        if (n > 0 && (left < 0 || left + w > EKRAN_W)) ++over;
+      }
+      if (over > 1)
+        out_.last().notes.push_back(std::to_string(over) + " of the " + std::to_string(sizes.size()) + " entries of " +
+                                    list + " run past the edge");
+    }
+    if (box && (!widest || box->w > widest->w)) widest = box;
+  }
+  return widest;
+}
+
+// Two objects of the screen that take touches in one place: the firmware
+// decides which of them acts. Display conditions on one register that
+// cannot hold at the same time (=1 and =2, =1 and !1, <5 and >4) keep them
+// apart; the register's value is compared as signed and as unsigned 16
+// bits alike, since the checker does not know which.
+bool holds(const Cond& c, std::uint16_t raw, bool is_signed) {
+  const long v = is_signed ? static_cast<long>(static_cast<std::int16_t>(raw)) : static_cast<long>(raw);
+  const long w = is_signed ? static_cast<long>(c.value) : static_cast<long>(static_cast<std::uint16_t>(c.value));
+  switch (c.kod) {
+    case ENABLE_ROWNE: return v == w;
+    case ENABLE_ROZNE: return v != w;
+    case ENABLE_MNIEJSZE: return v < w;
+    case ENABLE_WIEKSZE: return v > w;
+    default: return true;
+  }
+}
+
+bool never_together(const std::optional<Cond>& a, const std::optional<Cond>& b) {
+  if (!a || !b || a->ster != b->ster || a->adr != b->adr) return false;
+  // The values where both hold, if any, begin at the smallest value or
+  // where one of the two begins to hold: at its value or just after it.
+  for (const bool is_signed : {true, false}) {
+    std::vector<std::uint16_t> from{static_cast<std::uint16_t>(is_signed ? 0x8000 : 0)};
+    for (const Cond* c : {&*a, &*b}) {
+      from.push_back(static_cast<std::uint16_t>(c->value));
+      from.push_back(static_cast<std::uint16_t>(static_cast<std::uint16_t>(c->value) + 1));
+    }
+    for (const std::uint16_t v : from)
+      if (holds(*a, v, is_signed) && holds(*b, v, is_signed)) return false;
+  }
+  return true;
+}
+
+void Screen::overlaps(const Touch& b) {
+  for (const Touch& a : touch_) {
+    const long x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.w, b.x + b.w);
+    const long y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x0 >= x1 || y0 >= y1 || never_together(a.cond, b.cond)) continue;
+    Finding& f = out_.warning(file_, b.head, "overlap",
+                              b.what + " overlaps " + a.what + " (line " + std::to_string(a.head) +
+                                  "): both take touches at " + span("x", x0, x1 - x0) + ", " + span("y", y0, y1 - y0));
+    f.notes.push_back("the firmware decides which of the two acts on a touch there");
+    if (a.cond && b.cond)
+      f.notes.push_back("their display conditions (lines " + std::to_string(a.cond->line) + " and " +
+                        std::to_string(b.cond->line) + ") can hold at the same time");
+    else if (a.cond || b.cond)
+      f.notes.push_back("only " + (a.cond ? a.what : b.what) + " has a display condition (line " +
+                        std::to_string((a.cond ? a.cond : b.cond)->line) + "); they overlap while it holds");
+  }
+  touch_.push_back(b);
+}
+
+// What the object draws as text against the screen's edges and its own box,
+// and where it takes touches: keys and action areas, and the fields and
+// lists the operator edits (AKCJA=edit or cedit).
+void Screen::layout(const TypObiektu& t, const std::string& name, int head, const State& s) {
+  // The compiler skips the blocks past the last it stores: they are never
+  // shown, and a file of many blocks costs no more than 48 to each.
+  if (index_ > MAX_OBJ) return;
+  const std::string what = std::string(t.nazwa) + " '" + name + "'";
+  const bool key = t.def == &BUTTON_DEF;
+  std::optional<Touch> text;
+  if (t.def == &TEKST_DEF && s.text)
+    text = free_text(what, s, s.text->line, "text '" + s.text->text + "'", s.text->text.size());
+  else if (t.def == &VAR16_DEF && s.format)
+    text = free_text(what, s, s.format_line,
+                     "the number of FORMAT=" + std::string(s.format->word) + " (" +
+                         std::to_string(METRYKI_ZnakiLiczby(*s.format)) + " characters)",
+                     static_cast<std::size_t>(METRYKI_ZnakiLiczby(*s.format)));
+  else if (!s.text_lists.empty())
+    text = list_texts(what, s);
+  else if (key)
+    boxed_text(what, s, METRYKI_FONT_KLAWISZA, true);
+  else if (t.def == &FRAME_DEF)
+    boxed_text(what, s, s.font, false);
+
+  const bool touched = AKCJA_Tryb(t.kod) != nullptr || s.akcja == "edit" || s.akcja == "cedit";
+  if (!touched) return;
+  if (s.x >= 0 && s.y >= 0 && s.w > 0 && s.h > 0)
+    overlaps(Touch{what, head, s.x, s.y, s.w, s.h, s.cond});
+  else if (text)
+    overlaps(Touch{what, head, text->x, text->y, text->w, text->h, s.cond});
+}
 }  // namespace
 
 std::vector<std::string> LINT_RowsWithoutCheck() {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <cstdint>
 
+#include "source/options.h"
 #include "source/params.h"
 
 // One font size of the panel (FONT= 8, 12, 16, 20, 24, 36 or 45) as drawn:
@@ -69,10 +70,9 @@ struct Metryki {
   // The firmware decides; the preview assumes a key (KLAWISZ_*) is its W x H
   // box filled with KOLOR= (released; KOLOR_ON= is the pressed colour),
   // with an outline `key_border` pixels wide in the caption's ink, and its
-  // caption (NAZWA=) in font size `key_font`, placed by ROWNAJ= across the
+  // caption (NAZWA=) in font size METRYKI_FONT_KLAWISZA, placed by ROWNAJ= across the
   // box, centred down it, `key_inset` pixels in from a side it is aligned to.
   int key_border;
-  int key_font;
   int key_inset;
   // The firmware decides (an action area, AKCJA_*, is not drawn on the
   // panel); the preview assumes nothing is there to see and marks the
@@ -147,7 +147,6 @@ inline constexpr Metryki METRYKI{
     .ink_light = {.b = 255, .g = 255, .r = 255},
     .frame_name_inset = 8,
     .key_border = 1,
-    .key_font = 16,
     .key_inset = 4,
     .action_mark = {.b = 128, .g = 128, .r = 128},
     .titlebar_h = 32,
@@ -181,4 +180,43 @@ constexpr int METRYKI_SzerokoscZnaku(int font) {
 // The width in pixels of `znaki` characters at font size `font`.
 constexpr int METRYKI_SzerokoscTekstu(int font, std::size_t znaki) {
   return METRYKI_SzerokoscZnaku(font) * static_cast<int>(znaki);
+}
+
+// The height in pixels of a text at font size `font`: the firmware decides;
+// the preview and the checker assume the size itself (FONT=24 is 24 pixels
+// high), a size the panel does not have taken as METRYKI_SzerokoscZnaku
+// takes it.
+constexpr int METRYKI_WysokoscTekstu(int font) {
+  for (const Czcionka& c : METRYKI_CZCIONKI)
+    if (font <= c.rozmiar) return c.rozmiar;
+  return METRYKI_CZCIONKI[std::size(METRYKI_CZCIONKI) - 1].rozmiar;
+}
+
+// The firmware decides; the preview and the checker assume that a text with
+// no box of its own (the text object, a number field's number, the entries
+// of text and alert lists) hangs from X by its ROWNAJ= alignment: X is its
+// left edge for "do lewej" (and for the code 0 of a word the compiler does
+// not know), one past its right edge for "do prawej", its middle for
+// "centralnie" (half the width, rounded down, to the left of X); its top
+// row is Y. Gives the text's left edge for a text `szerokosc` pixels wide.
+constexpr int METRYKI_LewaKrawedzTekstu(int x, std::uint8_t rownaj, int szerokosc) {
+  if (rownaj == WYROWNANIE_DO_PRAWEJ) return x - szerokosc;
+  if (rownaj == WYROWNANIE_CENTRALNIE) return x - szerokosc / 2;
+  return x;
+}
+
+// The firmware decides; the preview and the checker assume that a key's
+// caption (NAZWA=), which has no FONT= line, is drawn at this font size
+// inside the key's W x H box.
+inline constexpr int METRYKI_FONT_KLAWISZA = 16;
+
+// The firmware decides; the preview and the checker assume that a number
+// field shows as many characters as the widest number its FORMAT= shows
+// (the minus sign takes one of its positions) and, in the formats with
+// ".1", a decimal point besides: fx3 is 3 characters, fx3.1 is 5 ("999.9").
+inline constexpr std::uint8_t METRYKI_FORMAT_DZIESIATE = 0x10;  // the code's bit of the ".1" formats
+constexpr int METRYKI_ZnakiLiczby(const FormatVar16& f) {
+  int znaki = 1;
+  for (std::int64_t v = f.largest; v >= 10; v /= 10) ++znaki;
+  return znaki + ((f.code & METRYKI_FORMAT_DZIESIATE) ? 1 : 0);
 }

@@ -14,6 +14,10 @@ extern const OpcjaSlowo SLOWA_FORMAT_DANYCH[2];  // SL_DFORMAT=
 extern const OpcjaSlowo SLOWA_MAGISTRALA[2];     // MAG=
 extern const OpcjaSlowo SLOWA_AKCJA[3];          // AKCJA=
 extern const OpcjaSlowo SLOWA_WYROWNANIE[3];     // ROWNAJ=
+// The ROWNAJ= codes; a word that is none of them is stored as 0.
+inline constexpr std::uint8_t WYROWNANIE_DO_LEWEJ = 0;
+inline constexpr std::uint8_t WYROWNANIE_DO_PRAWEJ = 1;
+inline constexpr std::uint8_t WYROWNANIE_CENTRALNIE = 2;
 extern const OpcjaSlowo SLOWA_MODBUS[3];         // COM_DATA=
 
 int GetFormatDanych(char* line, const char* key, std::uint8_t* code);      // "u2" 0, "zm" 1

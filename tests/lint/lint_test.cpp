@@ -326,6 +326,18 @@ const Mistake kMistakes[] = {
     {"key_past_the_screen_edge", "lint_key_edge", 1,
      "ekran0.txt:28: error: KLAWISZ_EKRAN 'Menu' runs past the right edge of the screen: it spans "
      "x=400..499, the screen 0..479\n"},
+    // A key drawn and touched over another: the later block names the
+    // earlier one; the two boxes share x=380..399, y=140..149.
+    {"keys_that_overlap", "lint_overlap_keys", 0,
+     "ekran0.txt:36: warning: KLAWISZ_EKRAN 'Start' overlaps KLAWISZ_EKRAN 'Menu' (line 23): both take touches "
+     "at x=380..399, y=140..149\n"
+     "ekran0.txt:36: note: the firmware decides which of the two acts on a touch there\n"},
+    // 14 characters of 14 pixels at FONT=24 from X=470.
+    {"text_past_the_right_edge", "lint_text_offscreen", 0,
+     "ekran0.txt:4: warning: TXT 'Napis': text 'Palnik pracuje' at FONT=24 runs past the right edge of the "
+     "screen: it spans x=470..665, the screen 0..479\n"
+     "ekran0.txt:4: note: the checker takes 14 pixels a character at FONT=24 and X=470 as the text's left edge "
+     "(ROWNAJ=do lewej); the firmware decides\n"},
     {"comment_line_in_number_field", "lint_comment_in_var16", 1,
      "ekran0.txt:32: error: comment line inside block 'Temp' takes the place of parameter 8 of VAR16 "
      "(FONT=)\n"
@@ -392,9 +404,20 @@ struct Project {
 };
 
 const Project kProjects[] = {
-    {"demo", "demo", 0, ""},
+    // The number field 'Zadana' is edited (AKCJA=edit): fx3.1 at FONT=24,
+    // 5 characters of 14 pixels from X=24, Y=104, under the action area
+    // 'Cieplej' (24..123, 104..135).
+    {"demo", "demo", 0,
+     "ekran2.txt:209: warning: AKCJA_INC 'Cieplej' overlaps VAR16 'Zadana' (line 37): both take touches at "
+     "x=24..93, y=104..127\n"
+     "ekran2.txt:209: note: the firmware decides which of the two acts on a touch there\n"},
     {"empty", "empty", 0, ""},
-    {"screens2", "screens2", 0, ""},
+    // 'Alarm!' aligned right at X=0: 6 characters of 7 pixels at FONT=12.
+    {"screens2", "screens2", 0,
+     "ekran1.txt:3: warning: TXT 'Alarm': text 'Alarm!' at FONT=12 runs past the left edge of the screen: it "
+     "spans x=-42..-1, the screen 0..479\n"
+     "ekran1.txt:3: note: the checker takes 7 pixels a character at FONT=12 and X=0 as the text's right edge "
+     "(ROWNAJ=do prawej); the firmware decides\n"},
     {"pictures", "pictures", 0, ""},
     {"project_11_lines", "project_11_lines", 1,
      "projekt.txt:11: error: projekt.txt ends after 11 of its 12 lines; 'COM_V=' is missing\n"},
@@ -416,14 +439,26 @@ const Project kProjects[] = {
      "ster2.txt:6: warning: the register area 0..99 and the flag area 100..115 touch\n"
      "ster2.txt:9: error: TOUT: -5 is out of range 0..10000\n"},
     // The warnings these projects are made to draw from the compiler.
+    // The number of fx3.1 is 5 characters, 60 pixels at FONT=20, aligned
+    // right at X=20.
     {"controls", "controls", 0,
      "ekran0.txt:29: warning: FORMAT: fx3.1 shows -999..9999; MIN=-1000 (line 27) is below it\n"
      "ekran0.txt:29: note: the compiler raises MIN to -999\n"
+     "ekran0.txt:29: warning: VAR16 'Temp': the number of FORMAT=fx3.1 (5 characters) at FONT=20 runs past the "
+     "left edge of the screen: it spans x=-40..19, the screen 0..479\n"
+     "ekran0.txt:29: note: the checker takes 12 pixels a character at FONT=20 and X=20 as the text's right edge "
+     "(ROWNAJ=do prawej); the firmware decides\n"
      "ekran0.txt:32: warning: AKCJA: 'cedit' is not an action of VAR16 (brak, edit)\n"
      "ekran0.txt:32: note: a number field is edited plainly: the compiler uses edit\n"
      "ekran1.txt:53: warning: SET: 5 is out of range 0..1\n"
      "ekran1.txt:53: note: a flag is set to 0 or 1: the compiler stores 1\n"},
+    // The widest entry, 'Serwis', 60 pixels at FONT=16 centred on X=10.
     {"lists_e2e", "lists_e2e", 0,
+     "ekran0.txt:37: warning: LISTA_TXT 'Tryb': entry 'Serwis' (teksty.txt:3) at FONT=16 runs past the left edge "
+     "of the screen: it spans x=-20..39, the screen 0..479\n"
+     "ekran0.txt:37: note: the checker takes 10 pixels a character at FONT=16 and X=10 as the text's middle "
+     "(ROWNAJ=centralnie); the firmware decides\n"
+     "ekran0.txt:37: note: 3 of the 3 entries of teksty.txt run past the edge\n"
      "ikony.txt:16: warning: 16 entries; an icon list holds at most 15\n"
      "ikony.txt:16: note: the compiler keeps the first 15\n"},
 };
@@ -454,6 +489,214 @@ TEST_P(LintProjectTest, ShowsWhatTheProjectIsMeantToShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LintProjectTest, ::testing::ValuesIn(kProjects),
+                         [](const auto& i) { return std::string(i.param.label); });
+
+// Layout: texts at their font size against the screen's edges and their
+// object's box, and objects that take touches in one place. Each case is
+// the base project with ekran0.txt (and ekran1.txt, list files) replaced.
+struct Layout {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string expected;
+};
+
+std::string key(const std::string& name, int x, int y, int w, int h, const std::string& enable = "",
+                const std::string& caption = "K") {
+  return "<" + name + ">\nTYP=KLAWISZ_EKRAN\nNAZWA=" + caption + "\nX=" + std::to_string(x) + "\nY=" +
+         std::to_string(y) + "\nW=" + std::to_string(w) + "\nH=" + std::to_string(h) +
+         "\nROWNAJ=centralnie\nKOLOR=255,255,255\nKOLOR_ON=0,0,0\nEKRAN=0\nSTER=0\n" +
+         (enable.empty() ? "" : "ENABLE=" + enable + "\n") + "</>\n";
+}
+
+// Key Ka at x=100..149, y=100..149 (header line 1, its condition on line 13).
+std::vector<std::pair<std::string, std::string>> two_keys(int bx, int by, const std::string& a_enable = "",
+                                                          const std::string& b_enable = "") {
+  return {{"ekran0.txt", key("Ka", 100, 100, 50, 50, a_enable) + key("Kb", bx, by, 50, 50, b_enable)}};
+}
+
+std::string txt(const std::string& text, int x, int y, const std::string& rownaj, int font) {
+  return "<Tx>\nTYP=TXT\nTXT=" + text + "\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) + "\nROWNAJ=" + rownaj +
+         "\nFONT=" + std::to_string(font) + "\nKOLOR=0,255,0\nSTER=0\n</>\n";
+}
+
+std::string var16(const std::string& name, int x, int y, const std::string& akcja) {
+  return "<" + name + ">\nTYP=VAR16\nNAZWA=Temp\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) +
+         "\nROWNAJ=do lewej\nMIN=0\nMAX=100\nFORMAT=fx3.1\nFONT=16\nKOLOR=0,255,0\nAKCJA=" + akcja +
+         "\nSTER=0\nADR=TEMP\n</>\n";
+}
+
+std::string frame(int w) {
+  return "<Ra>\nTYP=RAMKA\nNAZWA=Kociol\nX=0\nY=0\nW=" + std::to_string(w) +
+         "\nH=100\nROWNAJ=do lewej\nFONT=20\nKOLOR=0,255,0\nSTER=0\n</>\n";
+}
+
+std::string text_list(int x) {
+  return "<Li>\nTYP=LISTA_TXT\nNAZWA=Tryb\nX=" + std::to_string(x) +
+         "\nY=100\nROWNAJ=do lewej\nFONT=12\nKOLOR=0,255,0\nAKCJA=brak\nLISTA=tryby\nLISTA_EDIT=opisy\nSTER=0\n"
+         "ADR=TEMP\n</>\n";
+}
+
+std::string alert_list(int x) {
+  return "<Al>\nTYP=LISTA_ALERT\nX=" + std::to_string(x) +
+         "\nY=100\nROWNAJ=do lewej\nFONT=8\nKOLOR=255,0,0\nBLINK=0\nLISTA=alarmy\n</>\n";
+}
+
+const char* kOverlapAB =
+    "ekran0.txt:14: warning: KLAWISZ_EKRAN 'Kb' overlaps KLAWISZ_EKRAN 'Ka' (line 1): both take touches at ";
+const char* kFirmware = "ekran0.txt:14: note: the firmware decides which of the two acts on a touch there\n";
+// Kb at x=120, y=120 after A with a condition: Kb's header is line 15, its
+// condition line 27.
+const std::string kOverlapAB120 =
+    "ekran0.txt:15: warning: KLAWISZ_EKRAN 'Kb' overlaps KLAWISZ_EKRAN 'Ka' (line 1): both take touches at "
+    "x=120..149, y=120..149\n"
+    "ekran0.txt:15: note: the firmware decides which of the two acts on a touch there\n";
+const std::string kBothHold = "ekran0.txt:15: note: their display conditions (lines 13 and 27) can hold at the same time\n";
+
+const std::string kTxtWidth14 = "the checker takes 14 pixels a character at FONT=24 and ";
+
+const Layout kLayouts[] = {
+    // Boxes that touch edge to edge do not overlap; one pixel more does, on
+    // every side.
+    {"keys_touch_on_the_right", two_keys(150, 100), ""},
+    {"keys_overlap_by_one_pixel_on_the_right", two_keys(149, 100),
+     (std::string(kOverlapAB) + "x=149..149, y=100..149\n" + kFirmware)},
+    {"keys_touch_on_the_left", two_keys(50, 100), ""},
+    {"keys_overlap_by_one_pixel_on_the_left", two_keys(51, 100),
+     (std::string(kOverlapAB) + "x=100..100, y=100..149\n" + kFirmware)},
+    {"keys_touch_below", two_keys(100, 150), ""},
+    {"keys_overlap_by_one_pixel_below", two_keys(100, 149),
+     (std::string(kOverlapAB) + "x=100..149, y=149..149\n" + kFirmware)},
+    {"keys_touch_above", two_keys(100, 50), ""},
+    {"keys_overlap_by_one_pixel_above", two_keys(100, 51),
+     (std::string(kOverlapAB) + "x=100..149, y=100..100\n" + kFirmware)},
+    {"keys_on_two_screens",
+     {{"projekt.txt", "ID=1\nNAZWA=Lint\nWERSJA=1.0\nPASS1=1\nPASS2=2\nPASS3=3\nKOLOR_TLO=0,0,0\n"
+                      "KOLOR_SYS=255,255,255\nEKRANY=2\nSTER=1\nCOM_DATA=8n1\nCOM_V=9600\n"},
+      {"ekran0.txt", key("Ka", 100, 100, 50, 50)},
+      {"ekran1.txt", key("Kb", 100, 100, 50, 50)}},
+     ""},
+    // Display conditions that never hold together keep two keys apart.
+    {"conditions_on_a_flag_0_and_1", two_keys(120, 120, "0,PALNIK=1", "0,PALNIK=0"), ""},
+    {"conditions_equal_and_not_equal", two_keys(120, 120, "0,TEMP=1", "0,TEMP!1"), ""},
+    {"conditions_below_5_and_above_4", two_keys(120, 120, "0,TEMP<5", "0,TEMP>4"), ""},
+    {"conditions_below_5_and_above_3", two_keys(120, 120, "0,TEMP<5", "0,TEMP>3"),
+     (kOverlapAB120 + kBothHold)},
+    // Apart when the register is compared signed (-2 and less, 6 and
+    // more), together when unsigned (6..65534): the checker does not know.
+    {"conditions_apart_only_when_signed", two_keys(120, 120, "0,TEMP<-1", "0,TEMP>5"),
+     (kOverlapAB120 + kBothHold)},
+    {"conditions_on_two_registers", two_keys(120, 120, "0,TEMP=1", "0,PALNIK=1"),
+     (kOverlapAB120 + kBothHold)},
+    {"condition_on_one_key", two_keys(120, 120, "0,TEMP=1"),
+     (kOverlapAB120 +
+      "ekran0.txt:15: note: only KLAWISZ_EKRAN 'Ka' has a display condition (line 13); they overlap while it "
+      "holds\n")},
+    // What is drawn under or around a key takes no touches.
+    {"frame_around_a_key",
+     {{"ekran0.txt", "<Ra>\nTYP=RAMKA\nNAZWA=\nX=90\nY=90\nW=100\nH=100\nROWNAJ=do lewej\nFONT=16\n"
+                     "KOLOR=0,255,0\nSTER=0\n</>\n" + key("Ka", 100, 100, 50, 50)}},
+     ""},
+    {"text_on_a_key", {{"ekran0.txt", key("Ka", 100, 100, 50, 50) + txt("AB", 110, 110, "do lewej", 16)}}, ""},
+    // A number field is touched when the operator edits it: its box is its
+    // number, fx3.1 at FONT=16, 5 characters of 10 pixels from X=24.
+    {"edited_number_under_an_action",
+     {{"ekran0.txt", var16("Zadana", 24, 104, "edit") +
+                         "<Cieplej>\nTYP=AKCJA_INC\nX=60\nY=110\nW=100\nH=32\nROWNAJ=do lewej\nMAX=100\nSTER=0\n"
+                         "ADR=TEMP\n</>\n"}},
+     "ekran0.txt:16: warning: AKCJA_INC 'Cieplej' overlaps VAR16 'Zadana' (line 1): both take touches at "
+     "x=60..73, y=110..119\n"
+     "ekran0.txt:16: note: the firmware decides which of the two acts on a touch there\n"},
+    {"shown_number_under_an_action",
+     {{"ekran0.txt", var16("Zadana", 24, 104, "brak") +
+                         "<Cieplej>\nTYP=AKCJA_INC\nX=60\nY=110\nW=100\nH=32\nROWNAJ=do lewej\nMAX=100\nSTER=0\n"
+                         "ADR=TEMP\n</>\n"}},
+     ""},
+
+    // Text widths, one pair of cases a type: a text that ends on the last
+    // column (or row) of the screen or its box, and one a pixel past it.
+    // TXT, 5 characters of 14 pixels at FONT=24, X its left edge.
+    {"txt_ends_on_the_right_edge", {{"ekran0.txt", txt("ABCDE", 410, 0, "do lewej", 24)}}, ""},
+    {"txt_one_pixel_past_the_right_edge", {{"ekran0.txt", txt("ABCDE", 411, 0, "do lewej", 24)}},
+     ("ekran0.txt:3: warning: TXT 'Tx': text 'ABCDE' at FONT=24 runs past the right edge of the screen: it spans "
+      "x=411..480, the screen 0..479\n"
+      "ekran0.txt:3: note: " + kTxtWidth14 + "X=411 as the text's left edge (ROWNAJ=do lewej); the firmware decides\n")},
+    // Centred: 56 pixels, 28 of them left of X.
+    {"centred_txt_ends_on_the_right_edge", {{"ekran0.txt", txt("ABCD", 452, 0, "centralnie", 24)}}, ""},
+    {"centred_txt_one_pixel_past_the_right_edge", {{"ekran0.txt", txt("ABCD", 453, 0, "centralnie", 24)}},
+     ("ekran0.txt:3: warning: TXT 'Tx': text 'ABCD' at FONT=24 runs past the right edge of the screen: it spans "
+      "x=425..480, the screen 0..479\n"
+      "ekran0.txt:3: note: " + kTxtWidth14 + "X=453 as the text's middle (ROWNAJ=centralnie); the firmware decides\n")},
+    // Aligned right: X is one past its right edge.
+    {"right_aligned_txt_starts_on_the_left_edge", {{"ekran0.txt", txt("ABCD", 56, 0, "do prawej", 24)}}, ""},
+    {"right_aligned_txt_one_pixel_past_the_left_edge", {{"ekran0.txt", txt("ABCD", 55, 0, "do prawej", 24)}},
+     ("ekran0.txt:3: warning: TXT 'Tx': text 'ABCD' at FONT=24 runs past the left edge of the screen: it spans "
+      "x=-1..54, the screen 0..479\n"
+      "ekran0.txt:3: note: " + kTxtWidth14 + "X=55 as the text's right edge (ROWNAJ=do prawej); the firmware decides\n")},
+    // 24 pixels high at FONT=24.
+    {"txt_ends_on_the_bottom_edge", {{"ekran0.txt", txt("A", 0, 296, "do lewej", 24)}}, ""},
+    {"txt_one_pixel_past_the_bottom_edge", {{"ekran0.txt", txt("A", 0, 297, "do lewej", 24)}},
+     "ekran0.txt:3: warning: TXT 'Tx': text 'A' at FONT=24 runs past the bottom edge of the screen: it spans "
+     "y=297..320, the screen 0..319\n"
+     "ekran0.txt:3: note: the checker takes a text at FONT=24 as 24 pixels high from Y=297; the firmware decides\n"},
+    // VAR16: fx3.1 is 5 characters, 50 pixels at FONT=16.
+    {"number_ends_on_the_right_edge", {{"ekran0.txt", var16("Va", 430, 0, "brak")}}, ""},
+    {"number_one_pixel_past_the_right_edge", {{"ekran0.txt", var16("Va", 431, 0, "brak")}},
+     "ekran0.txt:9: warning: VAR16 'Va': the number of FORMAT=fx3.1 (5 characters) at FONT=16 runs past the right "
+     "edge of the screen: it spans x=431..480, the screen 0..479\n"
+     "ekran0.txt:9: note: the checker takes 10 pixels a character at FONT=16 and X=431 as the text's left edge "
+     "(ROWNAJ=do lewej); the firmware decides\n"},
+    // LISTA_TXT: its widest entry, 9 characters of 7 pixels at FONT=12; the
+    // second list's entries are short.
+    {"text_list_ends_on_the_right_edge",
+     {{"ekran0.txt", text_list(417)}, {"tryby.txt", "0;Lato\n1;Wylaczony\n"}, {"opisy.txt", "0;a\n1;b\n"}},
+     ""},
+    {"text_list_one_pixel_past_the_right_edge",
+     {{"ekran0.txt", text_list(418)}, {"tryby.txt", "0;Lato\n1;Wylaczony\n"}, {"opisy.txt", "0;a\n1;b\n"}},
+     "ekran0.txt:10: warning: LISTA_TXT 'Li': entry 'Wylaczony' (tryby.txt:2) at FONT=12 runs past the right edge "
+     "of the screen: it spans x=418..480, the screen 0..479\n"
+     "ekran0.txt:10: note: the checker takes 7 pixels a character at FONT=12 and X=418 as the text's left edge "
+     "(ROWNAJ=do lewej); the firmware decides\n"},
+    // LISTA_ALERT: 12 characters of 5 pixels at FONT=8.
+    {"alert_list_ends_on_the_right_edge",
+     {{"ekran0.txt", alert_list(420)}, {"alarmy.txt", "0;TEMP;1;Alarm ogolny\n"}},
+     ""},
+    {"alert_list_one_pixel_past_the_right_edge",
+     {{"ekran0.txt", alert_list(421)}, {"alarmy.txt", "0;TEMP;1;Alarm ogolny\n"}},
+     "ekran0.txt:9: warning: LISTA_ALERT 'Al': entry 'Alarm ogolny' (alarmy.txt:1) at FONT=8 runs past the right "
+     "edge of the screen: it spans x=421..480, the screen 0..479\n"
+     "ekran0.txt:9: note: the checker takes 5 pixels a character at FONT=8 and X=421 as the text's left edge "
+     "(ROWNAJ=do lewej); the firmware decides\n"},
+    // A key's caption at FONT=16: 'Start' is 50 pixels wide, 16 high.
+    {"caption_as_wide_as_its_key", {{"ekran0.txt", key("Kl", 0, 0, 50, 16, "", "Start")}}, ""},
+    {"caption_one_pixel_wider_than_its_key", {{"ekran0.txt", key("Kl", 0, 0, 49, 16, "", "Start")}},
+     "ekran0.txt:3: warning: KLAWISZ_EKRAN 'Kl': caption 'Start' at FONT=16 is 50 pixels wide, wider than its W=49 "
+     "(line 6)\n"
+     "ekran0.txt:3: note: the checker takes a key's caption at FONT=16 and 10 pixels a character; the firmware "
+     "decides\n"},
+    {"caption_one_pixel_higher_than_its_key", {{"ekran0.txt", key("Kl", 0, 0, 50, 15, "", "Start")}},
+     "ekran0.txt:3: warning: KLAWISZ_EKRAN 'Kl': caption 'Start' at FONT=16 is 16 pixels high, higher than its H=15 "
+     "(line 7)\n"
+     "ekran0.txt:3: note: the checker takes a key's caption at FONT=16 and 10 pixels a character; the firmware "
+     "decides\n"},
+    // A frame's name, 'Kociol' at FONT=20: 72 pixels.
+    {"frame_name_as_wide_as_its_frame", {{"ekran0.txt", frame(72)}}, ""},
+    {"frame_name_one_pixel_wider_than_its_frame", {{"ekran0.txt", frame(71)}},
+     "ekran0.txt:3: warning: RAMKA 'Ra': name 'Kociol' at FONT=20 is 72 pixels wide, wider than its W=71 (line 6)\n"
+     "ekran0.txt:3: note: the checker takes 12 pixels a character at FONT=20; the firmware decides\n"},
+};
+
+class LintLayoutTest : public vxctest::TempDirTest, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(LintLayoutTest, ReportsTextsPastTheirEdgesAndOverlappingTouches) {
+  const Layout& c = GetParam();
+  lay_out("", dir_);
+  for (const auto& [name, text] : c.files) vxctest::write_file(dir_ / name, text);
+  const Lint r = lint(dir_, "--disable=unused");
+  EXPECT_EQ(linttest::without_ids(r.err), c.expected);
+  EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LintLayoutTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& i) { return std::string(i.param.label); });
 
 // errors_over_32: a project with 8 controller files of nine lines that hold

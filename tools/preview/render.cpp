@@ -203,8 +203,8 @@ std::optional<Box> line(const dump::Object& o, int chars, int font, int rows = 1
   Box b;
   if (!number(at(o, offsetof(Rec, x)), b.x) || !number(at(o, offsetof(Rec, y)), b.y)) return std::nullopt;
   b.w = METRYKI_SzerokoscTekstu(font, static_cast<std::size_t>(std::max(chars, 0)));
-  b.h = font * rows;
-  b.x = Anchor(b.x, b.w, AlignOf(code(at(o, offsetof(Rec, rownaj)), 0)));
+  b.h = METRYKI_WysokoscTekstu(font) * rows;
+  b.x = METRYKI_LewaKrawedzTekstu(b.x, static_cast<std::uint8_t>(code(at(o, offsetof(Rec, rownaj)), 0)), b.w);
   return b;
 }
 
@@ -298,7 +298,7 @@ std::optional<Box> place(const Scene& s, const dump::Object& o) {
       Box b{0, 0, METRYKI.program_w, METRYKI.program_h + METRYKI.program_tick_h};
       if (!number(at(o, offsetof(MyProgramBarRec, x)), b.x) || !number(at(o, offsetof(MyProgramBarRec, y)), b.y))
         return std::nullopt;
-      b.x = Anchor(b.x, b.w, AlignOf(code(at(o, offsetof(MyProgramBarRec, rownaj)), 0)));
+      b.x = METRYKI_LewaKrawedzTekstu(b.x, static_cast<std::uint8_t>(code(at(o, offsetof(MyProgramBarRec, rownaj)), 0)), b.w);
       return b;
     }
     case Family::Password: return box<MyPASSRec>(o);
@@ -401,7 +401,7 @@ Places places(int code) {
   p.digits = static_cast<int>(std::to_string(f->largest).size());
   // The words are "fx", an optional "0", the digit count, an optional ".1".
   const std::string word = f->word;
-  p.point = word.find('.') != std::string::npos;
+  p.point = (f->code & METRYKI_FORMAT_DZIESIATE) != 0;
   p.zeros = word.size() > 2 && word[2] == '0';
   return p;
 }
@@ -409,8 +409,8 @@ Places places(int code) {
 }  // namespace
 
 int NumberWidth(int code) {
-  const Places p = places(code);
-  return p.digits + (p.point ? 1 : 0);
+  const FormatVar16* f = format_row(code);
+  return f ? METRYKI_ZnakiLiczby(*f) : Places{}.digits;
 }
 
 std::string NumberText(int code, int value) {
@@ -656,7 +656,7 @@ void DrawKey(Canvas& c, const Scene& s, const dump::Object& o) {
   const Rgb on = ink(released);
   c.fill_rect(b->x, b->y, b->w, b->h, released);
   c.outline(b->x, b->y, b->w, b->h, METRYKI.key_border, on);
-  DrawText(c, b->x, b->y, b->w, b->h, METRYKI.key_font, AlignOf(code(at(o, offsetof(MyButtonRec, rownaj)), 0)),
+  DrawText(c, b->x, b->y, b->w, b->h, METRYKI_FONT_KLAWISZA, AlignOf(code(at(o, offsetof(MyButtonRec, rownaj)), 0)),
            text(at(o, offsetof(MyButtonRec, nazwa))), on, METRYKI.key_inset + METRYKI.key_border);
 }
 

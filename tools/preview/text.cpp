@@ -90,15 +90,6 @@ void LoadFont() {
 
 int TextWidth(int size, std::string_view text) { return METRYKI_SzerokoscTekstu(size, text.size()); }
 
-int Anchor(int x, int w, Align a) {
-  switch (a) {
-    case Align::Left: return x;
-    case Align::Right: return x - w;
-    case Align::Centre: return x - w / 2;
-  }
-  return x;
-}
-
 void DrawText(Canvas& c, int x, int y, int w, int h, int size, Align a, std::string_view text, Rgb colour,
               int inset) {
   if (text.empty() || w <= 0 || h <= 0 || size <= 0) return;

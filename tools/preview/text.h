@@ -30,9 +30,6 @@ void LoadFont();
 // The width in pixels of `text` at font size `size`.
 int TextWidth(int size, std::string_view text);
 
-// The left edge of a box `w` wide whose alignment `a` refers to `x`.
-int Anchor(int x, int w, Align a);
-
 // `text` at font size `size` in colour `c`, its line (FONT pixels high)
 // placed in the box x, y, w x h: across by `a` with `inset` pixels kept
 // from the side it is aligned to, down centred. Pixels outside the box are
