@@ -151,3 +151,37 @@ TEST_F(LintListReadingTest, OnlyTheFirstBadLineStopsTheReading) {
       if (n.find("stops reading") != std::string::npos) stops.push_back(f.line);
   EXPECT_EQ(stops, std::vector<int>{1});
 }
+
+// A conditional entry's controller and address are numbers of 16 bits,
+// checked on both sides of their edges for both kinds that have them.
+TEST_F(LintListReadingTest, ControllerAndAddressOnBothSidesOfTheirEdges) {
+  MyProjekt.sterowniki = 1;
+  const struct {
+    ListKind kind;
+    const char* form;  // %c: the controller, %a: the address
+  } kinds[] = {{ListKind::ALERT, "%c;%a;1;tekst"}, {ListKind::DYN, "%c;%a=1;0;lamp"}};
+  const struct {
+    const char* controller;
+    const char* address;
+    std::vector<std::string> checks;
+  } cases[] = {
+      {"65535", "100", {"controller"}},
+      {"65536", "100", {"range"}},
+      {"0", "65535", {"address"}},  // a number, outside the controller's areas
+      {"0", "65536", {"range"}},
+  };
+  for (const auto& k : kinds)
+    for (const auto& c : cases) {
+      std::string line = k.form;
+      line.replace(line.find("%c"), 2, c.controller);
+      line.replace(line.find("%a"), 2, c.address);
+      SCOPED_TRACE(line);
+      vxctest::write_file("t.txt", line + "\n");
+      LintRun run;
+      LINT_CheckList(run, "ekran0.txt", 9, "LISTA:", "t", k.kind, 15, 0, 0);
+      std::vector<std::string> checks;
+      for (const Finding& f : run.all())
+        if (f.file == "t.txt" && f.check != "picture") checks.push_back(f.check);  // no lamp.bmp here
+      EXPECT_EQ(checks, c.checks);
+    }
+}
