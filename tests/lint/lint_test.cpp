@@ -226,6 +226,10 @@ const Mistake kMistakes[] = {
     {"address_name_not_in_list", "lint_adr_not_in_list", 1,
      "ekran0.txt:36: error: ADR: 'TEMPP' is not in rejestry.txt\n"
      "ekran0.txt:36: note: did you mean 'TEMP'?\n"},
+    // Address 0 is checked against the areas as any other.
+    {"condition_on_address_0_outside_the_controller", "lint_enable_address0", 1,
+     "ekran0.txt:11: error: ENABLE: address 0 is neither a register (1..100) nor a flag (1000..1063) of "
+     "controller 0\n"},
     {"address_outside_the_controller", "lint_adr_outside", 1,
      "ekran0.txt:36: error: ADR: address 500 is neither a register (0..99) nor a flag (1000..1063) of "
      "controller 0\n"},

@@ -349,3 +349,29 @@ TEST_F(PictureTest, LayoutPassRecordsNothing) {
 }
 
 }  // namespace
+
+// Every field of the header is a little-endian number at its place, all
+// four bytes of it; a negative height reads as the large number it is.
+TEST(BmpHeader, FieldsAtTheirPlaces) {
+  unsigned char h[BMP_NAGLOWEK] = {'B', 'M'};
+  const auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) h[at + static_cast<std::size_t>(k)] = static_cast<unsigned char>(v >> (8 * k));
+  };
+  put(10, 0x0A0B0C0D);
+  put(14, 40);
+  put(18, 0x81020304);
+  put(22, 0xFFFFFFFE);  // -2: top row first
+  h[28] = 24;
+  h[29] = 1;
+  put(30, 0x7F000001);
+  const BmpNaglowek n = BMP_Naglowek(h);
+  EXPECT_EQ(n.dane, 0x0A0B0C0Du);
+  EXPECT_EQ(n.naglowek, 40u);
+  EXPECT_EQ(n.szerokosc, 0x81020304u);
+  EXPECT_EQ(n.wysokosc, 0xFFFFFFFEu);
+  EXPECT_EQ(n.glebia, 24u + 256u);
+  EXPECT_EQ(n.kompresja, 0x7F000001u);
+  EXPECT_EQ(BMP_Wiersz(1), 4u);
+  EXPECT_EQ(BMP_Wiersz(4), 12u);
+  EXPECT_EQ(BMP_Wiersz(5), 16u);
+}

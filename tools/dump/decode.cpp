@@ -730,7 +730,7 @@ Dump Decode(const Image& img, const Names* names) {
   dec.layout();
   dec.name_blocks();
   dec.finish_fields();
-  return dec.d;
+  return std::move(dec.d);
 }
 
 }  // namespace dump

@@ -9,13 +9,25 @@ namespace dump {
 
 namespace {
 
+// Built member by member: a JSON initializer list copies every value it
+// holds, which for a whole image is most of the work.
 Json fields(const std::vector<Field>& list) {
   Json out = Json::array();
-  for (const Field& f : list)
-    out.push_back({{"key", f.key}, {"offset", f.offset}, {"size", f.size}, {"kind", KindName(f.kind)},
-                   {"value", f.value}, {"text", f.text}});
+  for (const Field& f : list) {
+    Json& j = out.emplace_back(Json::object());
+    j.get_ref<Json::object_t&>().reserve(6);
+    j["key"] = f.key;
+    j["offset"] = f.offset;
+    j["size"] = f.size;
+    j["kind"] = KindName(f.kind);
+    j["value"] = f.value;
+    j["text"] = f.text;
+  }
   return out;
 }
+
+// No name: the object's entry was made up by the decoder ("<...>").
+bool unnamed(const std::string& name) { return name.empty() || name.front() == '<'; }
 
 Json bytes(const Bytes& b) { return {{"data", b.data}, {"image", b.image}}; }
 
@@ -27,14 +39,17 @@ Json block_ref(const Dump& d, std::uint32_t address, BlockKind kind) {
 }  // namespace
 
 Json ObjectToJson(const Object& o) {
-  return {{"index", o.index},
-          {"code", o.code},
-          {"type", o.type == "?" ? Json() : Json(o.type)},
-          {"name", o.name.front() == '<' ? Json() : Json(o.name)},
-          {"address", o.address},
-          {"size", o.size},
-          {"decoded", o.decoded},
-          {"fields", fields(o.fields)}};
+  Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(8);  // members copied whenever their vector grows
+  j["index"] = o.index;
+  j["code"] = o.code;
+  j["type"] = o.type == "?" ? Json() : Json(o.type);
+  j["name"] = unnamed(o.name) ? Json() : Json(o.name);
+  j["address"] = o.address;
+  j["size"] = o.size;
+  j["decoded"] = o.decoded;
+  j["fields"] = fields(o.fields);
+  return j;
 }
 
 Json ToJson(const Dump& d) {
@@ -62,13 +77,14 @@ Json ToJson(const Dump& d) {
     Json commands = Json::array();
     for (const Command& c : s.commands)
       commands.push_back({{"function", c.function}, {"controller", c.controller}, {"start", c.start}, {"count", c.count}});
-    screens.push_back({{"index", s.index},
-                       {"object_table", block_ref(d, s.object_table, BlockKind::ObjectTable)},
-                       {"objects", objects},
-                       {"poll_list", block_ref(d, s.poll_list, BlockKind::PollList)},
-                       {"commands", commands}});
+    Json& j = screens.emplace_back(Json::object());
+    j["index"] = s.index;
+    j["object_table"] = block_ref(d, s.object_table, BlockKind::ObjectTable);
+    j["objects"] = std::move(objects);
+    j["poll_list"] = block_ref(d, s.poll_list, BlockKind::PollList);
+    j["commands"] = std::move(commands);
   }
-  doc["screens"] = screens;
+  doc["screens"] = std::move(screens);
 
   Json lists = Json::array();
   for (const ListTable& t : d.lists) {
@@ -76,7 +92,7 @@ Json ToJson(const Dump& d) {
     for (const auto& e : t.entries) entries.push_back(fields(e));
     Json users = Json::array();
     for (const ListUse& u : t.users)
-      users.push_back({{"object", u.object.front() == '<' ? Json() : Json(u.object)},
+      users.push_back({{"object", unnamed(u.object) ? Json() : Json(u.object)},
                        {"key", u.key},
                        {"entries", u.entries},
                        {"kind", u.layout->id}});

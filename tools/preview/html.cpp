@@ -239,6 +239,9 @@ std::string Page(const dump::Dump& d, const std::vector<int>& screens, const Val
        "fields</p>\n";
 
   dump::Json data = {{"prefix", BLOK_EKRAN}, {"screens", dump::Json::object()}};
+  // An object's members are a vector that copies them all whenever it grows:
+  // room for every screen is made at once.
+  data["screens"].get_ref<dump::Json::object_t&>().reserve(screens.size());
   for (int i : screens) {
     const dump::Screen& s = d.screens.at(static_cast<std::size_t>(i));
     const std::vector<Area> areas = ScreenAreas(d, i, values);
@@ -273,7 +276,9 @@ std::string Page(const dump::Dump& d, const std::vector<int>& screens, const Val
       list += "<li><a class=\"obj" + anchor(i, o, entry, shown) + ">" + html_text(label(o)) + "</a></li>\n";
     }
     h += "</div>\n" + list + "</ul>\n</section>\n";
-    data["screens"][std::to_string(i)] = {{"objects", objects}, {"areas", boxes}};
+    dump::Json& entry = data["screens"][std::to_string(i)];
+    entry["objects"] = std::move(objects);
+    entry["areas"] = std::move(boxes);
   }
   h += "</main>\n<aside id=\"panel\"><div id=\"object\"><h2>Objects</h2><p>Click an object on a screen or in the "
        "list below it to see its fields.</p></div></aside>\n";

@@ -51,6 +51,10 @@ bool encode(std::FILE* out, png_bytepp rows, PngState* state) {
   png_init_io(png, out);
   png_set_IHDR(png, info, Canvas::W, Canvas::H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // A screen is mostly flat colour: the fastest deflate level and the
+  // "sub" filter keep it small, and cost a fraction of the default search.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, nullptr);
