@@ -288,7 +288,10 @@ std::string Page(const dump::Dump& d, const std::vector<int>& screens, const Val
 
 std::string WritePage(const dump::Dump& d, const std::vector<int>& screens, const std::filesystem::path& file,
                       const Values* values) {
-  const std::string text = Page(d, screens, values);
+  return WritePageText(Page(d, screens, values), file);
+}
+
+std::string WritePageText(const std::string& text, const std::filesystem::path& file) {
   OutFile out;
   if (!out.create(file.c_str())) return std::strerror(out.error() ? out.error() : EIO);
   out.write(text.data(), text.size());

@@ -29,5 +29,7 @@ std::string Page(const dump::Dump& d, const std::vector<int>& screens, const Val
 // "" when written, else why not (and no half-written page is left).
 std::string WritePage(const dump::Dump& d, const std::vector<int>& screens, const std::filesystem::path& file,
                       const Values* values = nullptr);
+// Writes a page's `text` to `file` in the same way.
+std::string WritePageText(const std::string& text, const std::filesystem::path& file);
 
 }  // namespace preview

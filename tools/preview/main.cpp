@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -104,19 +105,24 @@ int run(const Options& o) {
     return kFailed;
   }
   std::vector<int> drawn;
-  for (int i = 0; i < screens; ++i) {
-    if (o.screen && *o.screen != i) continue;
+  for (int i = 0; i < screens; ++i)
+    if (!o.screen || *o.screen == i) drawn.push_back(i);
+  const preview::Values* given = values ? &*values : nullptr;
+  // The page shows the pictures of this run; it reads the decoded image
+  // only, so it is made on a second thread while the pictures are drawn and
+  // written, and written itself once they all are.
+  std::future<std::string> page_text = std::async(std::launch::async, [&] { return preview::Page(d, drawn, given); });
+  for (int i : drawn) {
     const fs::path file = out / preview::PictureName(i);
-    const std::string why = preview::WritePng(preview::RenderScreen(img, d, i, values ? &*values : nullptr), file);
+    const std::string why = preview::WritePng(preview::RenderScreen(img, d, i, given), file);
     if (!why.empty()) {
       std::fprintf(stderr, "vxc-preview: %s: cannot be written (%s)\n", file.c_str(), why.c_str());
+      page_text.wait();
       return kFailed;
     }
-    drawn.push_back(i);
   }
-  // The page shows the pictures written now, and nothing else.
   const fs::path page = out / preview::PAGE_FILE;
-  const std::string why = preview::WritePage(d, drawn, page, values ? &*values : nullptr);
+  const std::string why = preview::WritePageText(page_text.get(), page);
   if (!why.empty()) {
     std::fprintf(stderr, "vxc-preview: %s: cannot be written (%s)\n", page.c_str(), why.c_str());
     return kFailed;
