@@ -225,4 +225,33 @@ TEST_F(LintLimitValueTest, ProjectValuesOnBothSidesOfTheirEdges) {
   }
 }
 
+// The controller's status register is read as any number of the file, from
+// -32768 to 65535, and then must be a register: on both sides of each edge,
+// the checks of its line in order.
+TEST_F(LintLimitValueTest, StatusRegisterOnBothSidesOfItsRange) {
+  const struct {
+    const char* value;
+    std::vector<std::string> checks;
+  } cases[] = {
+      {"-32768", {"address"}},
+      {"-32769", {"range", "address"}},  // stored as 32767, no register either
+      {"65535", {"address"}},            // read as -1
+      {"65536", {"range"}},              // stored as 0, a register
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const fs::path dir = dir_ / ("status" + std::to_string(n++));
+    vxctest::copy_fixture("lint_base", dir);
+    const fs::path f = dir / "ster0.txt";
+    vxctest::write_file(f, replace(vxctest::read_file(f), "ADR_STATUS=0", std::string("ADR_STATUS=") + c.value));
+    const vxctest::RunResult r = vxctest::run_program(dir, VXC_LINT_BINARY, "--format=json");
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    std::vector<std::string> checks;
+    for (const auto& finding : doc["findings"])
+      if (finding["file"] == "ster0.txt" && finding["line"] == 7) checks.push_back(finding["check"]);
+    EXPECT_EQ(checks, c.checks) << r.out << r.err;
+  }
+}
+
 }  // namespace

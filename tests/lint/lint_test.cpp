@@ -112,6 +112,9 @@ const Mistake kMistakes[] = {
     {"byte_order_mark", "lint_bom", 1,
      "projekt.txt:1: error: UTF-8 byte-order mark at the start of the file\n"
      "projekt.txt:1: note: the compiler reads its three bytes as part of line 1; save the file without a BOM\n"},
+    // The register list is checked from its first line.
+    {"register_list_line_without_separator", "lint_register_line1", 0,
+     "rejestry.txt:1: warning: no ';' between name and address\n"},
     {"register_not_in_list", "lint_register_missing", 1,
      "ekran0.txt:11: error: ENABLE: 'PALNIKK' is not in rejestry.txt\n"
      "ekran0.txt:11: note: did you mean 'PALNIK'?\n"},
@@ -204,9 +207,13 @@ const Mistake kMistakes[] = {
     {"controller_that_does_not_exist", "lint_ster_bad", 1,
      "ekran0.txt:10: error: STER: controller 3 does not exist\n"
      "ekran0.txt:10: note: the project's controllers are 0..0; 8 is the panel's own area\n"},
+    // A name of one letter is a file of its kind; ".txt" and ".bmp" alone are
+    // no names.
     {"files_nothing_uses", "lint_unused", 0,
      "ekran1.txt: warning: screen file ekran1.txt is not used: projekt.txt has EKRANY=1\n"
+     "n.txt: warning: file n.txt is not used by the project (no object names it as a list)\n"
      "notatki.txt: warning: file notatki.txt is not used by the project (no object names it as a list)\n"
+     "s.bmp: warning: picture s.bmp is not used by any object\n"
      "stary.bmp: warning: picture stary.bmp is not used by any object\n"
      "ster1.txt: warning: controller file ster1.txt is not used: projekt.txt has STER=1\n"},
     // The control, decoration and list types: their own lines and what the
