@@ -109,6 +109,13 @@ const Limit kLimits[] = {
        const fs::path f = d / "ekran0.txt";
        vxctest::write_file(f, replace(vxctest::read_file(f), "BMP=pasek", "BMP=" + name));
      }},
+    // ON= of an on/off icon is a signed 16-bit number.
+    {"onoff_on_value", "range", 32767,
+     [](const fs::path& d, int n) {
+       append(d / "ekran0.txt", "<Pompa>\nTYP=ONOFF_IKONA\nX=0\nY=40\nW=200\nH=2\nROWNAJ=do lewej\n"
+                                "KOLOR_OFF=128,128,128\nKOLOR_ON1=0,255,0\nKOLOR_ON2=255,0,0\nIKONA=pasek\nON=" +
+                                    std::to_string(n) + "\nSTER=0\nADR=TEMP\nIF_ADR=-1\n</>\n");
+     }},
     {"text_entry_length", "length", LISTA_TXT_DLUGOSC,
      [](const fs::path& d, int n) { list_object(d, kListTxt, "0;" + std::string(static_cast<std::size_t>(n), 't') + "\n", 1); }},
     {"alert_text_length", "length", LISTA_ALERT_DLUGOSC,
