@@ -17,6 +17,7 @@
 #include "objects/ekran.h"
 #include "objects/obrazy.h"
 #include "objects/scheme.h"
+#include "resources/picture.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
 #include "testutil.h"
@@ -258,6 +259,43 @@ TEST_F(LintLimitValueTest, StatusRegisterOnBothSidesOfItsRange) {
     for (const auto& finding : doc["findings"])
       if (finding["file"] == "ster0.txt" && finding["line"] == 7) checks.push_back(finding["check"]);
     EXPECT_EQ(checks, c.checks) << r.out << r.err;
+  }
+}
+
+// An image larger than the panel's flash is one error of the whole project:
+// 19 full-screen bitmaps of different files (460,800 bytes each) take more
+// than 8 MB, 17 of them less.
+TEST_F(LintLimitValueTest, AnImageLargerThanTheFlash) {
+  const int row = 480 * 3;
+  std::string bmp(BMP_NAGLOWEK + static_cast<std::size_t>(row) * 320, '\0');
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) bmp[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(bmp.size()));
+  put32(10, BMP_NAGLOWEK);
+  put32(14, 40);
+  put32(18, 480);
+  put32(22, 320);
+  bmp[26] = 1;
+  bmp[28] = 24;
+  for (const int pictures : {17, 19}) {
+    SCOPED_TRACE(pictures);
+    const fs::path dir = dir_ / std::to_string(pictures);
+    vxctest::copy_fixture("lint_base", dir);
+    for (int k = 0; k < pictures; ++k) {
+      const std::string name = "duzy" + std::to_string(k);
+      vxctest::write_file(dir / (name + ".bmp"), bmp);
+      append(dir / "ekran0.txt", "<Obraz" + std::to_string(k) + ">\nTYP=BMP\nX=0\nY=0\nW=480\nH=320\nROWNAJ=do lewej\nBMP=" +
+                                     name + "\nSTER=0\n</>\n");
+    }
+    const vxctest::RunResult r = vxctest::run_program(dir, VXC_LINT_BINARY, "--format=json");
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    std::vector<std::string> memory;
+    for (const auto& f : doc["findings"])
+      if (f["check"] == "memory") memory.push_back(f["file"].get<std::string>() + ":" + std::to_string(f["line"].get<int>()));
+    EXPECT_EQ(memory, pictures == 19 ? std::vector<std::string>{"projekt.txt:0"} : std::vector<std::string>{}) << r.out;
   }
 }
 
