@@ -996,6 +996,17 @@ TEST(LintNearest, AtMostAThirdOfTheWordAndThreeLetters) {
     EXPECT_EQ(LINT_Nearest(c.word, {c.name}), c.near ? c.name : "") << c.word << " " << c.name;
 }
 
+// A line without a name is no entry of the index, yet the compiler finds a
+// name inside it: "A" on line 1 inside "XAB", before the line "A;2" itself.
+class LintRegisterIndexTest : public vxctest::TempDirTest {};
+TEST_F(LintRegisterIndexTest, ANameInsideALineWithoutAName) {
+  vxctest::write_file("rejestry.txt", ";1;XAB\nA;2\nXAB;3\n");
+  LintRun run;
+  const Lookup r = LINT_Register(run, "ekran0.txt", 5, "ADR:", "A");
+  EXPECT_TRUE(r.found);
+  EXPECT_EQ(r.address, 1);
+}
+
 // A register name is found in the first line that holds it anywhere, also
 // inside a longer text that is no name of the list ("XAB" of "XABY").
 class LintRegisterLookupTest : public vxctest::TempDirTest {};
