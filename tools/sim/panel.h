@@ -1,0 +1,125 @@
+// The panel as vxc-sim runs it: a compiled image decoded by vxc-dump's
+// decoder, the screen shown, the shown screen's poll list executed against
+// the controllers (Modbus TCP or RTU through libmodbus, or an in-process
+// memory with --simulate), and what a touch on an object does.
+//
+// One Panel per run. Its poller runs on threads of its own; every public
+// function may be called from any thread (the HTTP server's).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "dump/image.h"
+#include "dump/model.h"
+#include "preview/values.h"
+
+namespace sim {
+
+// Where a LAN controller is reached (--ster N=HOST:PORT overrides the IP=
+// of its controller file and port 502).
+struct Endpoint {
+  std::string host;
+  int port = 502;
+};
+
+struct Options {
+  bool simulate = false;       // --simulate: no device, the memory of each controller in-process
+  bool allow_writes = false;   // --allow-writes: key presses reach a real device
+  std::map<int, Endpoint> ster;  // --ster N=HOST:PORT, by controller number
+  std::string serial;          // --serial DEVICE, the bus of the serial controllers
+  // The time between the starts of two poll cycles of the shown screen
+  // (the panel's own period is not in the image; see docs/sim.md).
+  std::chrono::milliseconds cycle{100};
+};
+
+// The state of a controller's link, as the status indicator shows it.
+enum class Link : std::uint8_t {
+  Unknown,    // not polled yet
+  Ok,         // the last command was answered
+  Timeout,    // no answer within the controller's TOUT=
+  Exception,  // a Modbus exception reply
+  Error,      // a broken reply, a refused or lost connection, a bus that cannot be opened
+  Simulated,  // --simulate: always answering
+};
+const char* LinkName(Link link);  // "unknown", "ok", "timeout", "exception", "error", "simulated"
+
+struct LinkStatus {
+  int controller = 0;
+  Link state = Link::Unknown;
+  std::string detail;          // for the page: the last error's text, empty when Ok
+  std::uint64_t requests = 0;  // commands sent
+  std::uint64_t failures = 0;  // commands not answered properly
+};
+
+// A write a touch or an entered value asked for: sent (with --allow-writes
+// or --simulate), or only shown (without).
+struct Write {
+  int controller = 0;
+  bool flag = false;           // function 5 (flag) or 6 (register)
+  std::uint16_t address = 0;
+  std::uint16_t value = 0;     // the 16 bits written; a flag: 0 or 1
+  bool sent = false;
+  std::string result;          // "ok", "not sent: writes are off", or the error
+};
+
+// What a touch or an entered value did.
+struct Outcome {
+  bool ok = false;             // false: the object takes no touch or value (message says why)
+  std::string message;
+  int screen = -1;             // the screen shown after it
+  std::vector<Write> writes;   // what it wrote or would have written
+};
+
+class Panel {
+ public:
+  // `img` and `d` must outlive the Panel. Throws dump::BadInput for options
+  // that do not fit the image (a --ster number the project has not, a
+  // serial controller without --serial when not simulating, ...).
+  Panel(const dump::Image& img, const dump::Dump& d, Options options);
+  ~Panel();  // stops the poller and closes every link
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+
+  void Start();  // starts polling screen 0
+  void Stop();
+
+  int Screen() const;
+  // A copy of every value read (or held by the simulated memory), keyed by
+  // (controller, address) as the renderer reads them; controller 8 is the
+  // panel's own area.
+  preview::Values Values() const;
+  std::vector<LinkStatus> Links() const;
+  const Options& Settings() const;
+
+  // Increases whenever anything the page shows changes (a value, a link
+  // state, the screen, a write); WaitChange returns the new count, or
+  // `seen` when `timeout` passed without a change.
+  std::uint64_t Version() const;
+  std::uint64_t WaitChange(std::uint64_t seen, std::chrono::milliseconds timeout) const;
+
+  // A touch on object `object` (index into the shown screen's objects);
+  // `part` selects a title bar's icon (from 0), -1 otherwise.
+  Outcome Touch(int object, int part = -1);
+  // A value entered into an editable field or list of the shown screen.
+  Outcome Enter(int object, int value);
+  // --simulate only: the side table's edit of a register or flag.
+  Outcome SetMemory(int controller, int address, int value);
+
+  // Everything above as one JSON document (GET /state):
+  // {"screen", "simulate", "allow_writes", "version", "links":[...],
+  //  "values":[[controller, address, value], ...], "writes":[...last 50]}
+  nlohmann::ordered_json State() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sim
