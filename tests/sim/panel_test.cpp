@@ -340,9 +340,15 @@ TEST_F(SimPanel, BrokenAnswersShowAsFaults) {
 
 TEST_F(SimPanel, ASilentServerHasOneRequestAtATime) {
   Server server(Server::Mode::Silent);
-  auto p = lan(server.port());  // TOUT=300, a cycle of 30 ms
+  auto p = lan(server.port(), true);  // TOUT=300, a cycle of 30 ms
   p->Start();
-  std::this_thread::sleep_for(1000ms);
+  // A key pressed meanwhile waits for the poll's request to end.
+  std::this_thread::sleep_for(100ms);
+  const sim::Outcome pressed = p->Touch(kASet);
+  ASSERT_EQ(pressed.writes.size(), 1u);
+  EXPECT_FALSE(pressed.writes[0].sent);
+  EXPECT_EQ(pressed.writes[0].result, "Connection timed out");
+  std::this_thread::sleep_for(700ms);
   const auto start = std::chrono::steady_clock::now();
   p->Stop();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
@@ -352,6 +358,7 @@ TEST_F(SimPanel, ASilentServerHasOneRequestAtATime) {
   EXPECT_LE(requests, 5u);
   EXPECT_EQ(server.most_outstanding(), 1);
   EXPECT_EQ(state(*p, 0), Link::Timeout);
+  EXPECT_EQ(p->State()["links"][0]["where"], "127.0.0.1:" + std::to_string(server.port()));
 }
 
 // ---- The serial bus.

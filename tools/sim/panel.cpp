@@ -250,6 +250,9 @@ Panel::Panel(const dump::Image& img, const dump::Dump& d, Options options)
     LinkStatus s;
     s.controller = c.index;
     s.state = o.simulate ? Link::Simulated : Link::Unknown;
+    s.where = o.simulate ? "memory"
+              : c.lan    ? c.endpoint.host + ":" + std::to_string(c.endpoint.port)
+                         : o.serial;
     p.links[c.index] = s;
   }
   if (o.simulate) {
@@ -414,7 +417,8 @@ nlohmann::ordered_json Panel::State() const {
                           {"state", LinkName(s.state)},
                           {"detail", s.detail},
                           {"requests", s.requests},
-                          {"failures", s.failures}});
+                          {"failures", s.failures},
+                          {"where", s.where}});
   j["values"] = nlohmann::ordered_json::array();
   for (const auto& [key, v] : p.values.given) j["values"].push_back({key.first, key.second, v});
   j["writes"] = nlohmann::ordered_json::array();
