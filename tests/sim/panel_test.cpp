@@ -341,6 +341,7 @@ TEST_F(SimPanel, BrokenAnswersShowAsFaults) {
 TEST_F(SimPanel, ASilentServerHasOneRequestAtATime) {
   Server server(Server::Mode::Silent);
   auto p = lan(server.port(), true);  // TOUT=300, a cycle of 30 ms
+  const auto began = std::chrono::steady_clock::now();
   p->Start();
   // A key pressed meanwhile waits for the poll's request to end.
   std::this_thread::sleep_for(100ms);
@@ -352,10 +353,12 @@ TEST_F(SimPanel, ASilentServerHasOneRequestAtATime) {
   const auto start = std::chrono::steady_clock::now();
   p->Stop();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+  // Each request (the key's write among them) waits its 300 ms: one after
+  // another, never one each 30 ms cycle.
   const std::size_t requests = server.seen().size();
-  // Each request waits its 300 ms: 4 at most in a second (33 cycles).
-  EXPECT_GE(requests, 2u);
-  EXPECT_LE(requests, 5u);
+  const auto most = static_cast<std::size_t>((start - began) / 300ms) + 2;
+  EXPECT_GE(requests, 3u);
+  EXPECT_LE(requests, most);
   EXPECT_EQ(server.most_outstanding(), 1);
   EXPECT_EQ(state(*p, 0), Link::Timeout);
   EXPECT_EQ(p->State()["links"][0]["where"], "127.0.0.1:" + std::to_string(server.port()));
