@@ -382,6 +382,14 @@ TEST_F(SimPanel, ReadsThroughTheSerialBus) {
   server.set_register(10, 777);
   sim::Options o;
   EXPECT_THROW(panel(o), dump::BadInput);  // a serial controller needs --serial
+  {
+    // A device that cannot be opened is a fault of the bus, not of the run.
+    o.serial = (dir_ / "no-such-tty").string();
+    auto missing = panel(o);
+    missing->Start();
+    EXPECT_TRUE(eventually([&] { return state(*missing, 0) == Link::Error; }));
+    EXPECT_NE(missing->Links()[0].detail.find("no-such-tty"), std::string::npos);
+  }
   o.serial = line.b();
   auto p = panel(o);
   p->Start();
