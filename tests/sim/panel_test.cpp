@@ -291,6 +291,21 @@ TEST_F(SimPanel, KeysWriteOnlyWhenWritesAreOn) {
   }
 }
 
+TEST_F(SimPanel, StepsOnlyFromAValueRead) {
+  int port = 0;
+  {
+    Server gone;
+    port = gone.port();
+  }
+  auto p = lan(port, true);
+  for (const Obj object : {kAInc, kKDec}) {
+    const sim::Outcome r = p->Touch(object);
+    EXPECT_FALSE(r.ok) << r.message;
+    EXPECT_TRUE(r.writes.empty());
+  }
+  EXPECT_TRUE(p->State()["writes"].empty());
+}
+
 // ---- Faults of a link.
 
 TEST_F(SimPanel, AStoppedServerTimesOutAndARestartedOneAnswers) {

@@ -14,7 +14,9 @@ struct Zalozenia {
   // The firmware decides; the simulator assumes an INC or DEC key (AKCJA_INC,
   // KLAWISZ_INC, AKCJA_DEC, KLAWISZ_DEC) adds or takes this much from the
   // register's last value read, stopping at its MAX= (INC) or MIN= (DEC): a
-  // register already at or past that limit is not written.
+  // register already at or past that limit is not written, nor one of a
+  // controller not read yet (the panel's own memory, controller 8, starts
+  // at 0).
   int krok;
 
   // The firmware decides; the simulator assumes EKRAN and NC_EKRAN change to

@@ -14,6 +14,7 @@
 #include "sim/assumptions.h"
 #include "source/options.h"
 #include "source/projekt.h"
+#include "source/sterownik.h"
 
 namespace sim {
 
@@ -96,6 +97,12 @@ Decision action(const dump::Image& img, const dump::Dump& d, const dump::Object&
   }
   // INC and DEC: a step from the last value read, up to MAX= or down to MIN=.
   const bool up = word == "INC";
+  // A register not read yet (a link that has not answered) has no value to
+  // step from: nothing is written from a guess. The panel's own memory is
+  // always there.
+  if (ster != STER_PANEL && !values.given.count({ster, r.adr}))
+    return refused(o.name + ": register " + std::to_string(ster) + "," + std::to_string(r.adr) +
+                   " has not been read yet");
   const int now = signed_value(values, ster, r.adr);
   const int limit = r.wartosc;
   if (up ? now >= limit : now <= limit) {
