@@ -122,10 +122,12 @@ const dump::Field* FieldOf(const dump::Object& o, const std::string& key) {
   return nullptr;
 }
 
+// A field's number: a number's value, a word's code.
 long long FieldNumber(const dump::Field* f, long long fallback) {
   if (!f) return fallback;
-  if (f->value.is_number_integer()) return f->value.get<long long>();
-  if (f->value.is_number_unsigned()) return static_cast<long long>(f->value.get<unsigned long long>());
+  const Json& v = f->value.is_object() && f->value.contains("code") ? f->value["code"] : f->value;
+  if (v.is_number_integer()) return v.get<long long>();
+  if (v.is_number_unsigned()) return static_cast<long long>(v.get<unsigned long long>());
   return fallback;
 }
 
