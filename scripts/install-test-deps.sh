@@ -4,8 +4,10 @@
 # picture tests make and read BMP files with it), nlohmann-json (vxc-lint),
 # libpng, FreeType and the DejaVu fonts (vxc-preview),
 # Python's jsonschema with rfc3987 (the test of the lint's SARIF log),
-# Neovim (the test of vxc-lsp with a real client) and Chromium with
-# chromedriver and Selenium (the test of vxc-preview's page in a browser);
+# Neovim (the test of vxc-lsp with a real client), Chromium with
+# chromedriver and Selenium (the test of vxc-preview's page in a browser),
+# libmodbus and cpp-httplib (vxc-sim) and socat (the test of vxc-sim's
+# serial bus);
 # with --fuzz also clang and its libFuzzer runtime; with --demo only what the
 # programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
 # or through sudo without a password; otherwise names the missing packages
@@ -43,6 +45,8 @@ if [ "$demo" = 0 ]; then
   command -v chromium >/dev/null 2>&1 || need+=(chromium)
   command -v chromedriver >/dev/null 2>&1 || need+=(chromium-driver)
   /usr/bin/python3 -c 'import selenium' 2>/dev/null || need+=(python3-selenium)
+  # vxc-sim's serial bus is tested over two pseudo-terminals joined by socat.
+  command -v socat >/dev/null 2>&1 || need+=(socat)
 fi
 # The checker vxc-lint (and its tests) read and write JSON with nlohmann-json.
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
@@ -51,6 +55,9 @@ fi
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 [ -f /usr/include/freetype2/ft2build.h ] || need+=(libfreetype-dev)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need+=(fonts-dejavu-core)
+# vxc-sim talks Modbus through libmodbus and serves its page with cpp-httplib.
+[ -f /usr/include/modbus/modbus.h ] || need+=(libmodbus-dev)
+[ -f /usr/include/httplib.h ] || need+=(libcpp-httplib-dev)
 if [ "$fuzz" = 1 ]; then
   # A fuzz target of one line, linked as the fuzz build links: proves clang
   # and the fuzzer and sanitizer runtimes together.

@@ -93,6 +93,10 @@ struct Metryki {
   // dark ink.
   int status_size;
   _tColor status_ok;
+  // The firmware decides; vxc-sim assumes the indicator of a controller
+  // whose link fails (no answer within TOUT=, an exception reply, a broken
+  // reply or connection) is the same square in `status_fault`.
+  _tColor status_fault;
 
   // The firmware decides; the preview assumes a program bar (PROGRAM,
   // PROGRAM3) is a day of 24 hours `program_w` x `program_h` pixels, placed
@@ -153,6 +157,7 @@ inline constexpr Metryki METRYKI{
     .titlebar_font = 24,
     .status_size = 16,
     .status_ok = {.b = 0, .g = 192, .r = 0},
+    .status_fault = {.b = 0, .g = 0, .r = 208},
     .program_w = 240,
     .program_h = 16,
     .program_tick_hours = 6,

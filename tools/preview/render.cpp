@@ -509,7 +509,13 @@ void DrawSeparator(Canvas& c, const Scene& s, const dump::Object& o) {
 void DrawStatus(Canvas& c, const Scene& s, const dump::Object& o) {
   const auto b = place(s, o);
   if (!b) return;
-  c.fill_rect(b->x, b->y, b->w, b->h, rgb(METRYKI.status_ok));
+  // The link state vxc-sim gives; answering when none is given.
+  bool answering = true;
+  if (s.values) {
+    const auto link = s.values->link_ok.find(address(at(o, offsetof(MySygnalBarRec, ster))));
+    if (link != s.values->link_ok.end()) answering = link->second;
+  }
+  c.fill_rect(b->x, b->y, b->w, b->h, rgb(answering ? METRYKI.status_ok : METRYKI.status_fault));
   c.outline(b->x, b->y, b->w, b->h, 1, rgb(METRYKI.ink_dark));
 }
 

@@ -13,6 +13,10 @@ namespace preview {
 
 struct Values {
   std::map<std::pair<int, int>, std::uint16_t> given;  // (controller, address) -> contents
+  // Whether each controller's link answers, as the communication status
+  // indicator (STATUS_COM) shows it; a controller without an entry (every
+  // one, in a values file) is shown answering. vxc-sim fills it.
+  std::map<int, bool> link_ok;
 
   std::uint16_t at(int controller, int address) const;
 };

@@ -56,6 +56,10 @@ struct LinkStatus {
   std::string detail;          // for the page: the last error's text, empty when Ok
   std::uint64_t requests = 0;  // commands sent
   std::uint64_t failures = 0;  // commands not answered properly
+  // Added with the engine: where the controller is reached, "HOST:PORT" of
+  // a LAN controller, the --serial device of a serial one, "memory" with
+  // --simulate.
+  std::string where;
 };
 
 // A write a touch or an entered value asked for: sent (with --allow-writes
@@ -65,6 +69,9 @@ struct Write {
   bool flag = false;           // function 5 (flag) or 6 (register)
   std::uint16_t address = 0;
   std::uint16_t value = 0;     // the 16 bits written; a flag: 0 or 1
+  // true when the write took effect: the device answered it, or it went
+  // into the simulated memory or the panel's own (controller 8); false
+  // when writes are off or the device did not take it (`result` says why).
   bool sent = false;
   std::string result;          // "ok", "not sent: writes are off", or the error
 };
@@ -105,9 +112,17 @@ class Panel {
   std::uint64_t WaitChange(std::uint64_t seen, std::chrono::milliseconds timeout) const;
 
   // A touch on object `object` (index into the shown screen's objects);
-  // `part` selects a title bar's icon (from 0), -1 otherwise.
+  // `part` selects a title bar's icon (from 0), -1 otherwise. The icons are
+  // counted as the bar has them, from the left: a bar with only a right
+  // icon has it as 0 (the order of preview::ScreenAreas). A touch is
+  // refused (ok false) on an object hidden by its condition, on one that
+  // takes no touch and on an index the screen has not.
   Outcome Touch(int object, int part = -1);
-  // A value entered into an editable field or list of the shown screen.
+  // A value entered into an editable field or list of the shown screen
+  // (AKCJA=edit or cedit): a field takes MIN= to MAX=, a list the value of
+  // one of its entries (a text list: of its LISTA_EDIT= table); the
+  // password object (PASS) takes a number and says which of PASS1= to
+  // PASS3= it is (tools/sim/assumptions.h).
   Outcome Enter(int object, int value);
   // --simulate only: the side table's edit of a register or flag.
   Outcome SetMemory(int controller, int address, int value);
@@ -115,6 +130,9 @@ class Panel {
   // Everything above as one JSON document (GET /state):
   // {"screen", "simulate", "allow_writes", "version", "links":[...],
   //  "values":[[controller, address, value], ...], "writes":[...last 50]}
+  // A link is {"controller", "state" (LinkName), "detail", "requests",
+  // "failures", "where"}; a value is the 16 bits held, 0 to 65535; a write
+  // is {"controller", "flag", "address", "value", "sent", "result"}.
   nlohmann::ordered_json State() const;
 
  private:
