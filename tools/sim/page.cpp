@@ -51,7 +51,7 @@ Click a key, an action area or a title bar icon to touch it; a field or list out
 </main>
 <aside id="panel">
 <h2>Links</h2>
-<table id="links"><thead><tr><th>controller</th><th>state</th><th>commands</th><th>failed</th><th>detail</th></tr></thead><tbody></tbody></table>
+<table id="links"><thead><tr><th>controller</th><th>reached at</th><th>state</th><th>commands</th><th>failed</th><th>detail</th></tr></thead><tbody></tbody></table>
 <div id="memory-box" hidden>
 <h2>Simulated memory</h2>
 <p class="muted">The registers and flags the shown screen uses. Type a value and press Enter to change it.</p>
@@ -158,7 +158,7 @@ constexpr const char* kScript = R"(<script>
     body.replaceChildren();
     (state.links || []).forEach(function (l) {
       const st = el('td', l.state, 'link-' + l.state);
-      body.appendChild(row([String(l.controller), st, String(l.requests === undefined ? '' : l.requests),
+      body.appendChild(row([String(l.controller), l.where || '', st, String(l.requests === undefined ? '' : l.requests),
                             String(l.failures === undefined ? '' : l.failures), l.detail || '']));
     });
   }
