@@ -344,6 +344,8 @@ TEST_F(SimHttp, HostileRequestsGetTheirErrorAndTheServerGoesOn) {
       {"a huge header", Get("/state", "X-Big: " + huge + "\r\n"), {400, 431}},
       {"a huge path", Get("/" + huge), {400, 404, 414}},
       {"another site's page", Post("/touch", "{}", "application/json", "Origin: http://evil.example\r\n"), {403}},
+      {"another port's page", Post("/touch", "{}", "application/json", "Origin: http://127.0.0.1:1\r\n"), {403}},
+      {"an opaque origin", Post("/touch", "{}", "application/json", "Origin: null\r\n"), {403}},
       {"another host name", "GET /state HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n", {403}},
       {"no HTTP at all", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + "\r\n\r\n", {0, 400}},
   };
@@ -356,6 +358,12 @@ TEST_F(SimHttp, HostileRequestsGetTheirErrorAndTheServerGoesOn) {
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, 200);
   }
+}
+
+TEST_F(SimHttp, APortInUseIsNotShared) {
+  sim::Server second(*panel_, img_, d_);
+  EXPECT_EQ(second.Bind("127.0.0.1", port_), -1);
+  EXPECT_EQ(GetJson("/state")["screen"], 0);
 }
 
 TEST_F(SimHttp, StopEndsTheServerWithAnEventStreamOpen) {

@@ -1,6 +1,7 @@
 #include "sim/server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -95,11 +96,17 @@ std::optional<long long> Member(const Json& j, const char* key, long long lo, lo
   return v;
 }
 
-// The host part of a Host header or an Origin's authority, lower case,
-// without the port.
-std::string HostName(std::string s) {
+// A Host header or an Origin's authority (host and port), lower case.
+std::string Authority(std::string s) {
   const std::size_t scheme = s.find("://");
   if (scheme != std::string::npos) s.erase(0, scheme + 3);
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// The host part of a Host header or an Origin, lower case, without the port.
+std::string HostName(std::string s) {
+  s = Authority(s);
   if (!s.empty() && s.front() == '[') {
     const std::size_t end = s.find(']');
     s = end == std::string::npos ? s : s.substr(0, end + 1);
@@ -107,7 +114,6 @@ std::string HostName(std::string s) {
     const std::size_t colon = s.find(':');
     if (colon != std::string::npos) s.erase(colon);
   }
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -276,7 +282,8 @@ bool Server::Impl::Screenshot(std::string& bytes, std::string& why) {
 }
 
 // A page of another site may make the browser send a request here (a form
-// posting to 127.0.0.1): a request whose Origin is not this server's, or
+// posting to 127.0.0.1): a request whose Origin is not this server's (an
+// opaque origin, "null", included), or
 // that names a host other than the loopback names while the server listens
 // on loopback, is refused, and a POST must say its body is JSON (which a
 // browser sends across sites only after a preflight this server never
@@ -288,7 +295,7 @@ bool Server::Impl::Trusted(const httplib::Request& req, httplib::Response& res) 
     return false;
   }
   const std::string origin = req.get_header_value("Origin");
-  if (!origin.empty() && origin != "null" && HostName(origin) != host) {
+  if (!origin.empty() && Authority(origin) != Authority(req.get_header_value("Host"))) {
     Reply(res, 403, "requests from other sites are refused");
     return false;
   }
@@ -430,6 +437,12 @@ Server::Server(Panel& panel, const dump::Image& img, const dump::Dump& d)
     : impl_(std::make_unique<Impl>(panel, img, d)) {
   httplib::Server& h = impl_->http;
   h.new_task_queue = [] { return new httplib::ThreadPool(HTTP_THREADS); };
+  // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, with
+  // which a second vxc-sim on the same port would share it silently.
+  h.set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   h.set_payload_max_length(MAX_BODY);
   h.set_read_timeout(5, 0);
   h.set_write_timeout(5, 0);
