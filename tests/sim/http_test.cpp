@@ -249,6 +249,22 @@ TEST_F(SimHttp, ScreenPictureIsTheShownScreenDrawnWithTheValues) {
   ASSERT_EQ(preview::ReadPng(dir_ / "got.png", got), "");
   const preview::Values values = panel_->Values();
   EXPECT_TRUE(got.rgb() == preview::RenderScreen(img_, d_, panel_->Screen(), &values).rgb());
+
+  // Every screen of the demo (every object type is on one of them) is drawn
+  // with the simulated values as the server draws the shown one.
+  std::set<std::string> types;
+  for (std::size_t i = 0; i < d_.screens.size(); ++i) {
+    for (const dump::Object& o : d_.screens[i].objects) types.insert(o.type);
+    std::string png;
+    EXPECT_EQ(preview::EncodePng(preview::RenderScreen(img_, d_, static_cast<int>(i), &values), png), "") << i;
+  }
+  std::set<std::string> written;  // the TYP= lines of the demo's screen files
+  for (std::size_t i = 0; i < d_.screens.size(); ++i) {
+    const std::string text = vxctest::read_file(dir_ / ("ekran" + std::to_string(i) + ".txt"));
+    for (std::size_t at = text.find("TYP="); at != std::string::npos; at = text.find("TYP=", at + 1))
+      written.insert(text.substr(at + 4, text.find_first_of("\r\n", at) - at - 4));
+  }
+  EXPECT_EQ(types, written);
 }
 
 TEST_F(SimHttp, TouchesChangeScreensAndAnEnteredValueReachesTheMemory) {
