@@ -7,7 +7,8 @@ of the test's own and run by `vxc-sim --simulate --port 0` (on 127.0.0.1,
 the port it picks read from its first line). The page is opened: the
 screen's picture must load at 480 x 320; a value typed into the simulated
 memory's side table must show in the table and change the picture; a click
-on a key that changes screens must change the screen shown. SIGTERM must end
+on a key that changes screens must change the screen shown; a value entered
+into the password object must reach the panel. SIGTERM must end
 vxc-sim with status 0. A screenshot of the page is saved in the temporary
 folder, which is kept (and named) when the test fails or VXC_KEEP_TEMP is
 set.
@@ -180,9 +181,19 @@ def check_page(driver, url):
     shown = wait_for(lambda: (lambda p: p if p and p[3] != first[3] else None)(driver.execute_script(PICTURE)),
                      f"the picture of screen {target}")
     check(shown[:2] == [SCREEN_W, SCREEN_H], "the new screen's picture is not 480 x 320")
-    check("touch" in driver.find_element(By.ID, "outcome").text.lower() or
-          driver.find_element(By.ID, "outcome").get_attribute("data-ok") == "1",
-          "the touch's outcome is not shown")
+    check(driver.find_element(By.ID, "outcome").get_attribute("data-ok") == "1", "the touch's outcome is not shown")
+
+    # A click on an object that takes a value (the demo's screen 1 has the
+    # password object) opens the input; the value entered reaches the panel,
+    # which says what it made of it (PASS2=2222 in the demo's projekt.txt).
+    edits = driver.find_elements(By.CSS_SELECTOR, "#pic .area.edit")
+    check(edits, f"screen {target} has no object that takes a value")
+    edits[0].click()
+    field = wait_for(lambda: (lambda e: e if e.is_displayed() else None)(driver.find_element(By.ID, "editor-value")),
+                     "the input for the value")
+    field.send_keys("2222", Keys.ENTER)
+    wait_for(lambda: "password 2" in driver.find_element(By.ID, "outcome").text, "the panel's answer to the value")
+    check(not driver.find_element(By.ID, "editor").is_displayed(), "the input stays open after the value")
 
 
 def main():
