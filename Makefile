@@ -25,21 +25,24 @@ build:
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds the five programs (installing what they need when the machine
+# Builds the six programs (installing what they need when the machine
 # lacks it), compiles a copy of examples/demo under build/, checks it with
 # vxc-lint and draws its screens with vxc-preview (build/demo/preview/), so
-# the source tree stays clean.
+# the source tree stays clean, and prints the command that runs the demo in
+# vxc-sim with simulated controllers.
 demo:
 	scripts/install-test-deps.sh --demo
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE)
-	cmake --build $(BUILD) -j $(JOBS) --target vxc vxc-lint vxc-dump vxc-lsp vxc-preview
+	cmake --build $(BUILD) -j $(JOBS) --target vxc vxc-lint vxc-dump vxc-lsp vxc-preview vxc-sim
 	rm -rf $(BUILD)/demo
 	cp -r examples/demo $(BUILD)/demo
 	cd $(BUILD)/demo && ../vxc </dev/null
 	cd $(BUILD)/demo && ../vxc-lint .
 	cd $(BUILD)/demo && ../vxc-preview
-	@echo "The programs: $(BUILD)/vxc, $(BUILD)/vxc-lint, $(BUILD)/vxc-dump, $(BUILD)/vxc-lsp, $(BUILD)/vxc-preview"
+	@echo "The programs: $(BUILD)/vxc, $(BUILD)/vxc-lint, $(BUILD)/vxc-dump, $(BUILD)/vxc-lsp, $(BUILD)/vxc-preview, $(BUILD)/vxc-sim"
 	@echo "The demo's screens: $(BUILD)/demo/preview/index.html"
+	@echo "The demo live, with simulated controllers (then open http://127.0.0.1:8080/; Ctrl-C ends it):"
+	@echo "  $(BUILD)/vxc-sim --simulate $(BUILD)/demo"
 
 # Installs what the tests need when the machine lacks it, then builds and
 # runs every test.
@@ -82,7 +85,8 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Times a large generated project against objcopy and cat, in Release
-# (build-bench/); see bench/run.sh. Not part of `make test`.
+# (build-bench/), and vxc-sim under a page's load; see bench/run.sh. Not
+# part of `make test`.
 .PHONY: bench
 bench:
 	bash bench/run.sh

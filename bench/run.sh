@@ -12,8 +12,9 @@
 # checking the project with the register list of 1,000,000 lines against vxc
 # compiling it, vxc-lsp's diagnostics after a change of one screen file of
 # the full project (bench/lsp_time.py), vxc-preview drawing every screen of
-# the full project (and writing its index.html) against vxc compiling it, and
-# runs the micro-benchmarks.
+# the full project (and writing its index.html) against vxc compiling it,
+# vxc-sim's processor time and memory under a page's load (bench/sim_load.py,
+# BENCH_SIM_SECONDS long, default 10), and runs the micro-benchmarks.
 #
 # Settings: BENCH_RUNS (runs of each command, default 7), BENCH_BUILD (build
 # folder, default build-bench), BENCH_MICRO=0 to skip the micro-benchmarks,
@@ -53,6 +54,9 @@ cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target vxc vxc_genp
   vxc-preview >/dev/null
 # BENCH_VXC times another vxc binary (an older build, say) on the same
 # projects; the generator and the micro-benchmarks are this tree's.
+# vxc-sim needs libmodbus and cpp-httplib; without them its figure is left out.
+sim_ok=1
+cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)" --target vxc-sim vxc-dump >/dev/null 2>&1 || sim_ok=0
 VXC=${BENCH_VXC:-$BUILD/vxc}
 GEN=$BUILD/bench/vxc_genproject
 LINT=$BUILD/vxc-lint
@@ -212,6 +216,15 @@ echo "  vxc-lint 1M names <= 10x vxc:    $(verdict "$(ratio "$l" "$n2")" 10)"
 echo "  vxc-lsp diagnostics < 0.05 s:    $(verdict "$lsp" 0.0499)"
 if [ "$preview_ok" = 1 ]; then
   echo "  vxc-preview full <= 2x vxc full: $(verdict "$(ratio "$pv" "$v_full")" 2)"
+fi
+
+if [ "$sim_ok" = 1 ]; then
+  echo
+  python3 "$ROOT/bench/sim_load.py" "$BUILD/vxc" "$BUILD/vxc-sim" "$WORK" "${BENCH_SIM_SECONDS:-10}" ||
+    echo "bench: note: the vxc-sim load run failed; its figure is left out" >&2
+else
+  echo
+  echo "bench: note: vxc-sim is not built (libmodbus-dev, libcpp-httplib-dev); its figure is left out" >&2
 fi
 
 if [ "${BENCH_MICRO:-1}" != 0 ]; then

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -31,8 +32,27 @@ void on_error(png_structp png, png_const_charp message) {
 }
 void on_warning(png_structp, png_const_charp) {}
 
-// Only plain data lives in the frames a longjmp crosses.
-bool encode(std::FILE* out, png_bytepp rows, PngState* state) {
+// The encoded bytes of EncodePng, appended as libpng hands them over.
+struct MemoryOut {
+  std::string* bytes;
+};
+
+void on_write(png_structp png, png_bytep data, png_size_t size) {
+  auto* m = static_cast<MemoryOut*>(png_get_io_ptr(png));
+  bool grown = true;
+  try {
+    m->bytes->append(reinterpret_cast<const char*>(data), size);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  // The longjmp leaves this frame only once the exception is over.
+  if (!grown) png_error(png, "out of memory");
+}
+void on_flush(png_structp) {}
+
+// Only plain data lives in the frames a longjmp crosses. `out` is the file
+// written, or nullptr when `memory` takes the bytes.
+bool encode(std::FILE* out, MemoryOut* memory, png_bytepp rows, PngState* state) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
   if (!png) {
     std::snprintf(state->message, sizeof state->message, "out of memory");
@@ -48,7 +68,8 @@ bool encode(std::FILE* out, png_bytepp rows, PngState* state) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, out);
+  if (out) png_init_io(png, out);
+  else png_set_write_fn(png, memory, on_write, on_flush);
   png_set_IHDR(png, info, Canvas::W, Canvas::H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // A screen is mostly flat colour: the fastest deflate level and the
@@ -131,7 +152,7 @@ std::string WritePng(const Canvas& canvas, const fs::path& file) {
 
   PngState state;
   errno = 0;
-  bool ok = encode(out, rows.data(), &state);
+  bool ok = encode(out, nullptr, rows.data(), &state);
   std::string why = ok ? "" : state.message;
   if (ok && (std::fflush(out) != 0 || std::ferror(out) || fsync(fileno(out)) != 0)) {
     ok = false;
@@ -152,6 +173,18 @@ std::string WritePng(const Canvas& canvas, const fs::path& file) {
   }
   unlink(tmp.c_str());
   return why;
+}
+
+std::string EncodePng(const Canvas& canvas, std::string& bytes) {
+  bytes.clear();
+  std::vector<png_bytep> rows(Canvas::H);
+  auto* px = const_cast<std::uint8_t*>(canvas.rgb().data());
+  for (int y = 0; y < Canvas::H; ++y) rows[y] = px + static_cast<std::size_t>(y) * Canvas::W * 3;
+  PngState state;
+  MemoryOut memory{&bytes};
+  if (encode(nullptr, &memory, rows.data(), &state)) return "";
+  bytes.clear();
+  return state.message;
 }
 
 std::string ReadPng(const fs::path& file, Canvas& canvas) {

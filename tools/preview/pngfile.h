@@ -15,6 +15,11 @@ namespace preview {
 // else why it failed.
 std::string WritePng(const Canvas& canvas, const std::filesystem::path& file);
 
+// `canvas` encoded as WritePng writes it, into `bytes` (a server sends it
+// without a file). Returns "" on success, else why it failed (and `bytes`
+// is empty).
+std::string EncodePng(const Canvas& canvas, std::string& bytes);
+
 // Reads a PNG file of the screen's size back into a canvas (the tests check
 // the pixels written). Returns "" on success, else why it failed.
 std::string ReadPng(const std::filesystem::path& file, Canvas& canvas);
