@@ -79,7 +79,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(DIST_BUILD) dist
 
 # Times a large generated project against objcopy and cat, in Release
 # (build-bench/); see bench/run.sh. Not part of `make test`.

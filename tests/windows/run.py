@@ -8,7 +8,8 @@ same bytes on both: the files the programs write (projekt.hex, projekt.pre,
 adresy.h, kavon.bin, vxc-dump's exports), their standard output and error,
 and their exit status. Then the cases only Windows has: a folder with Polish
 letters given on the command line, outputs replaced by a rename over an
-existing file, a read-only output, and names that differ only in case.
+existing file, a read-only output, names that differ only in case, and two
+compiles of one folder at once.
 
   tests/windows/run.py --linux build --windows build-windows [--bench-scale S]
 
@@ -221,6 +222,25 @@ def letter_case(runner, work):
         raise Failure("Lampa.BMP: vxc-lint reports the picture: %r" % err)
 
 
+def together(runner, work, bench):
+    """Two compiles of one folder started together: the second waits for the
+    folder's lock, both succeed, and the outputs are the Linux ones."""
+    lin = os.path.join(work, "together", "linux")
+    win = os.path.join(work, "together", "windows")
+    shutil.copytree(bench, lin)
+    shutil.copytree(bench, win)
+    same("together: Linux vxc", runner.run("linux", "vxc", ["--batch"], lin)[0], 0)
+    cmd = [runner.wine, os.path.join(runner.windows, "vxc.exe"), "--batch"]
+    runs = [subprocess.Popen(cmd, cwd=win, env=runner.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE) for _ in range(2)]
+    for r in runs:
+        _, err = r.communicate(timeout=600)
+        same("together: exit status", r.returncode, 0)
+        if err not in (b"", b"vxc: another compile of this folder is running; waiting\n"):
+            raise Failure("together: standard error %r" % err)
+    same_folders("together", lin, win)
+
+
 def generated(args, work):
     gen = None
     for candidate in ("vxc_genproject", os.path.join("bench", "vxc_genproject")):
@@ -260,10 +280,12 @@ def main():
         projects = [(n, os.path.join(ROOT, "tests", "fixtures", n), False)
                     for n in sorted(os.listdir(os.path.join(ROOT, "tests", "fixtures")))]
         projects.append(("demo", os.path.join(ROOT, "examples", "demo"), True))
-        projects.append(("bench", generated(args, work), False))
+        bench = generated(args, work)
+        projects.append(("bench", bench, False))
         cases = [(lambda p=p: project_case(runner, work, *p)) for p in projects]
         cases += [(lambda f=f: (f(runner, work), f.__name__)[1])
                   for f in (polish_folder, replacing, read_only, statuses, letter_case)]
+        cases.append(lambda: (together(runner, work, bench), "together")[1])
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             futures = [pool.submit(c) for c in cases]
             for fut in concurrent.futures.as_completed(futures):
