@@ -82,7 +82,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(DIST_BUILD) dist
 
 # Times a large generated project against objcopy and cat, in Release
 # (build-bench/), and vxc-sim under a page's load; see bench/run.sh. Not
@@ -96,3 +96,33 @@ bench:
 .PHONY: vscode
 vscode:
 	cd editors/vscode && npm ci --no-audit --no-fund && npm run package
+
+# Windows: vxc.exe, vxc-lint.exe and vxc-dump.exe cross-built
+# with MinGW-w64 in build-windows/ (static: no DLL beyond Windows' own), and
+# their test under Wine against the Linux build (tests/windows/run.py). See
+# docs/windows.md.
+WIN_BUILD ?= build-windows
+WIN_TOOLS  = vxc vxc-lint vxc-dump
+.PHONY: windows test-windows
+windows:
+	scripts/install-test-deps.sh --windows
+	$(CONFIGURE) -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DBUILD_TESTING=OFF
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target $(WIN_TOOLS)
+
+test-windows: windows
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=$(TYPE) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS) --target vxc vxc-lint vxc-dump vxc_genproject
+	python3 tests/windows/run.py --linux $(BUILD) --windows $(WIN_BUILD) --jobs $(JOBS) </dev/null
+
+# Release packages in dist/: vxc-<version>-win64.zip (the Windows programs,
+# the docs, the demo and CZYTAJ.txt) and vxc_<version>_amd64.deb (CPack: the
+# Linux programs, docs and man pages). See docs/install.md.
+DIST_BUILD ?= build-dist
+.PHONY: dist
+dist: windows
+	$(CONFIGURE) -B $(DIST_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(DIST_BUILD) -j $(JOBS)
+	cd $(DIST_BUILD) && cpack -G DEB -B $(CURDIR)/dist >/dev/null
+	rm -rf $(CURDIR)/dist/_CPack_Packages
+	scripts/windows-zip.sh $(WIN_BUILD) dist

@@ -9,7 +9,9 @@
 # libmodbus and cpp-httplib (vxc-sim) and socat (the test of vxc-sim's
 # serial bus);
 # with --fuzz also clang and its libFuzzer runtime; with --demo only what the
-# programs need (`make demo`). Does nothing when all is there. Uses apt-get as root
+# programs need (`make demo`); with --windows only what the Windows programs,
+# their test under Wine and the release packages need (MinGW-w64, Wine, zip:
+# `make windows`, `make test-windows`, `make dist`). Does nothing when all is there. Uses apt-get as root
 # or through sudo without a password; otherwise names the missing packages
 # and fails. Never reads standard input.
 set -euo pipefail
@@ -17,11 +19,13 @@ exec </dev/null
 
 fuzz=0
 demo=0
+windows=0
 for arg in "$@"; do
   case "$arg" in
     --fuzz) fuzz=1 ;;
     --demo) demo=1 ;;
-    *) echo "usage: $0 [--fuzz | --demo]" >&2; exit 2 ;;
+    --windows) windows=1; demo=1 ;;
+    *) echo "usage: $0 [--fuzz | --demo | --windows]" >&2; exit 2 ;;
   esac
 done
 
@@ -52,12 +56,24 @@ fi
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 # vxc-preview writes its pictures with libpng and draws texts with FreeType
 # in DejaVu Sans Mono.
-[ -f /usr/include/png.h ] || need+=(libpng-dev)
-[ -f /usr/include/freetype2/ft2build.h ] || need+=(libfreetype-dev)
-[ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need+=(fonts-dejavu-core)
-# vxc-sim talks Modbus through libmodbus and serves its page with cpp-httplib.
-[ -f /usr/include/modbus/modbus.h ] || need+=(libmodbus-dev)
-[ -f /usr/include/httplib.h ] || need+=(libcpp-httplib-dev)
+if [ "$windows" = 0 ]; then
+  [ -f /usr/include/png.h ] || need+=(libpng-dev)
+  [ -f /usr/include/freetype2/ft2build.h ] || need+=(libfreetype-dev)
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need+=(fonts-dejavu-core)
+  # vxc-sim talks Modbus through libmodbus and serves its page with cpp-httplib.
+  [ -f /usr/include/modbus/modbus.h ] || need+=(libmodbus-dev)
+  [ -f /usr/include/httplib.h ] || need+=(libcpp-httplib-dev)
+fi
+if [ "$windows" = 1 ]; then
+  # The Windows programs: MinGW-w64's compiler in its POSIX-threads flavour;
+  # their test runs them under Wine (64-bit) with Python; `make dist` zips
+  # them and builds the Debian package with CPack (dpkg-deb checks it).
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64)
+  [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1 || need+=(wine64)
+  command -v python3 >/dev/null 2>&1 || need+=(python3)
+  command -v zip >/dev/null 2>&1 || need+=(zip)
+  command -v dpkg-deb >/dev/null 2>&1 || need+=(dpkg)
+fi
 if [ "$fuzz" = 1 ]; then
   # A fuzz target of one line, linked as the fuzz build links: proves clang
   # and the fuzzer and sanitizer runtimes together.

@@ -10,7 +10,13 @@
 static_assert(std::endian::native == std::endian::little,
               "vxc writes its records from memory and needs a little-endian host");
 
+// MinGW's own printf (C99, as glibc's) serves the Windows programs, so the
+// formats are checked as GNU formats there too.
+#ifdef _WIN32
+#define VXC_PRINTF(fmt, args) __attribute__((format(gnu_printf, fmt, args)))
+#else
 #define VXC_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#endif
 
 // Separator lines printed on the console.
 inline constexpr const char* LINE_STARS = "**********************************";   // 34

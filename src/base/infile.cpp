@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "base/platform.h"
 
 namespace {
 
@@ -17,6 +15,8 @@ InBlad reason(int err) {
     case EACCES:
     case EPERM:
       return InBlad::Dostep;
+    case EISDIR:  // a folder that the system would not open at all
+      return InBlad::NieZwykly;
     default:
       return InBlad::Inny;
   }
@@ -35,44 +35,35 @@ std::FILE* IN_Otworz(const char* path, InBlad* why) {
   if (nakladka) {
     const auto it = nakladka->find(path);
     if (it != nakladka->end()) {
-      std::FILE* f = ::fmemopen(const_cast<char*>(it->second.data()), it->second.size(), "rb");
+      std::FILE* f = SYS_StrumienTekstu(it->second);
       if (!f) *why = InBlad::Inny;
       return f;
     }
   }
-  // O_NONBLOCK: a FIFO opens at once even with no writer, and is then
-  // refused below like every other file that is not a regular one.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = SYS_OtworzWejscie(path);
   if (fd < 0) {
     *why = reason(errno);
     return nullptr;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
+  const int zwykly = SYS_Zwykly(fd);
+  if (zwykly != 1) {
     const int err = errno;
-    ::close(fd);
+    SYS_Zamknij(fd);
+    *why = zwykly == 0 ? InBlad::NieZwykly : InBlad::Inny;
+    errno = err;
+    return nullptr;
+  }
+  if (SYS_Blokujacy(fd) != 0) {
+    const int err = errno;
+    SYS_Zamknij(fd);
     *why = InBlad::Inny;
     errno = err;
     return nullptr;
   }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    *why = InBlad::NieZwykly;
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return nullptr;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int err = errno;
-    ::close(fd);
-    *why = InBlad::Inny;
-    errno = err;
-    return nullptr;
-  }
-  std::FILE* f = ::fdopen(fd, "rb");
+  std::FILE* f = SYS_Strumien(fd, "rb");
   if (!f) {
     const int err = errno;
-    ::close(fd);
+    SYS_Zamknij(fd);
     *why = InBlad::Inny;
     errno = err;
   }

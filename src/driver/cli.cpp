@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/report.h"
 #include "driver/driver.h"
 #include "lint/lint.h"
@@ -106,11 +107,12 @@ int CLI_Main(int argc, const char* const* argv) {
   if (!k.katalog.empty()) {
     // The compiler works in the current folder, so the outputs land in DIR.
     std::error_code ec;
-    if (!std::filesystem::is_directory(k.katalog, ec)) {
+    const std::filesystem::path katalog = SYS_Sciezka(k.katalog);
+    if (!std::filesystem::is_directory(katalog, ec)) {
       std::fprintf(stderr, "vxc: '%s' is not a folder\n", k.katalog.c_str());
       return CLI_ZLA_KOMENDA;
     }
-    std::filesystem::current_path(k.katalog, ec);
+    std::filesystem::current_path(katalog, ec);
     if (ec) {
       std::fprintf(stderr, "vxc: cannot enter the folder '%s': %s\n", k.katalog.c_str(), ec.message().c_str());
       return CLI_ZLA_KOMENDA;

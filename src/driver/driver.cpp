@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/platform.h"
 #include "driver/folderlock.h"
 #include "binding/adresmdb.h"
 #include "binding/com.h"
@@ -93,7 +94,7 @@ void keep_old_bin() {
   const std::filesystem::file_status st = std::filesystem::symlink_status(kBinFile, ec);
   if (!std::filesystem::exists(st) || std::filesystem::is_directory(st)) return;
   errno = 0;
-  if (std::rename(kBinFile, kBinOld) != 0) {
+  if (SYS_Zamien(kBinFile, kBinOld) != 0) {
     CON_Printf("WARNING - nie udalo sie zmienic nazwy pliku %s na %s: %s\n", kBinFile, kBinOld,
                std::strerror(errno ? errno : EIO));
   }

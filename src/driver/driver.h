@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "vxc_version.h"
+
 inline constexpr std::uint32_t KOMPIL_PAMIEC = 8192000;  // flash bytes for a project
-inline constexpr const char* KOMPIL_WERSJA = "v7.00 28022025";
+inline constexpr const char* KOMPIL_WERSJA = VXC_VERSION_TEXT;
 
 // A batch run (vxc --batch) shows no ENTER prompt and waits for none.
 extern bool KOMPIL_Wsadowo;

@@ -5,8 +5,10 @@
 // removed under each other. The compile holds a lock on the project folder
 // itself (no lock file is left in the user's folder) from before its first
 // output until its last one is in place; a second compile waits for it.
-// Everything that depends on the system's locking lives in this module.
+// The system's locking itself is SYS_Zablokuj (base/platform.h).
 #pragma once
+
+#include "base/platform.h"
 
 class FolderLock {
  public:
@@ -24,9 +26,8 @@ class FolderLock {
   // EWOULDBLOCK) or it cannot be taken.
   bool try_take(const char* folder);
   void release();
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return lock_.uchwyt != -1; }
 
  private:
-  bool lock(const char* folder, bool wait, void (*waiting)());
-  int fd_ = -1;
+  SysBlokada lock_;
 };

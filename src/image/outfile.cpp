@@ -1,6 +1,7 @@
 #include "image/outfile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -8,10 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "base/platform.h"
 #include "base/report.h"
 
 namespace fs = std::filesystem;
@@ -39,10 +37,10 @@ std::uint64_t mix(std::uint64_t z) {
 // runs started together try different names.
 std::uint64_t run_key() {
   static const std::uint64_t key = [] {
-    struct timespec t {};
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    return mix(static_cast<std::uint64_t>(::getpid()) << 32 ^ static_cast<std::uint64_t>(t.tv_sec) * 1000000007u ^
-               static_cast<std::uint64_t>(t.tv_nsec));
+    const auto t = std::chrono::system_clock::now().time_since_epoch();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t).count();
+    return mix(SYS_Proces() << 32 ^ static_cast<std::uint64_t>(ns / 1000000000) * 1000000007u ^
+               static_cast<std::uint64_t>(ns % 1000000000));
   }();
   return key;
 }
@@ -70,7 +68,7 @@ void live_drop(const char* temp) {
 
 void OUT_UsunTymczasowe() {
   for (const char* temp : live)
-    if (temp) ::unlink(temp);
+    if (temp) SYS_Usun(temp);
 }
 
 bool OUT_NazwaTymczasowa(char* out, std::size_t size, const char* target, unsigned n) {
@@ -92,12 +90,12 @@ bool OutFile::create(const char* path) {
 
   // A symbolic link stays a link: the file it points at is replaced.
   std::error_code ec;
-  fs::path target = path;
+  fs::path target = SYS_Sciezka(path);
   if (fs::is_symlink(fs::symlink_status(target, ec))) {
     const fs::path resolved = fs::weakly_canonical(target, ec);
     if (!ec) target = resolved;
   }
-  if (!copy_path(target_, sizeof target_, target.c_str())) {
+  if (!copy_path(target_, sizeof target_, SYS_Tekst(target).c_str())) {
     fail(ENAMETOOLONG);
     return false;
   }
@@ -118,11 +116,11 @@ bool OutFile::create(const char* path) {
     direct_ = false;
     return false;
   }
-  file_ = ::fdopen(fd, "wb");
+  file_ = SYS_Strumien(fd, "wb");
   if (!file_) {
     fail(errno ? errno : EIO);
-    ::close(fd);
-    if (!direct_) ::unlink(temp_);
+    SYS_Zamknij(fd);
+    if (!direct_) SYS_Usun(temp_);
     live_drop(temp_);
     temp_[0] = '\0';
     direct_ = false;
@@ -134,35 +132,12 @@ bool OutFile::create(const char* path) {
   return true;
 }
 
-int OutFile::open_in_place() {
-  // Without O_NONBLOCK a pipe that nobody reads would hold the run in
-  // open() for ever; with it, that pipe fails at once with ENXIO.
-  errno = 0;
-  const int fd = ::open(target_, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) {
-    // Replaced by a plain file since it was looked at: that one is written
-    // through a temporary file like any other (and never truncated here).
-    ::close(fd);
-    return -2;
-  }
-  // Open now: a reader that is slower than the writes makes them wait, as
-  // for any pipe, instead of failing them.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
-}
+int OutFile::open_in_place() { return SYS_OtworzUrzadzenie(target_); }
 
 int OutFile::open_temp() {
-  // O_EXCL with O_NOFOLLOW: a name that exists, a link above all, is never
-  // opened, so nothing that another run or a link put there is written
-  // through or later removed by this run.
+  // A name that exists, a link above all, is never opened, so nothing that
+  // another run or a link put there is written through or later removed by
+  // this run.
   for (unsigned n = 0; n < kTempTries; ++n) {
     if (!OUT_NazwaTymczasowa(temp_, sizeof temp_, target_, n)) {
       temp_[0] = '\0';
@@ -170,7 +145,7 @@ int OutFile::open_temp() {
       return -1;
     }
     errno = 0;
-    const int fd = ::open(temp_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = SYS_UtworzNowy(temp_);
     if (fd >= 0) {
       live_add(temp_);
       return fd;
@@ -205,10 +180,10 @@ bool OutFile::commit() {
     // The older file goes first (see the header).
     OUT_Usun(target_);
     errno = 0;
-    if (std::rename(temp_, target_) != 0) fail(errno);
+    if (SYS_Zamien(temp_, target_) != 0) fail(errno);
   }
   // Only this run's own temporary file is ever removed.
-  if (error_ && !direct_) ::unlink(temp_);
+  if (error_ && !direct_) SYS_Usun(temp_);
   live_drop(temp_);
   temp_[0] = '\0';
   return error_ == 0;
@@ -219,7 +194,7 @@ void OutFile::discard() {
   std::fclose(file_);
   file_ = nullptr;
   used_ = 0;
-  if (!direct_) ::unlink(temp_);
+  if (!direct_) SYS_Usun(temp_);
   live_drop(temp_);
   temp_[0] = '\0';
 }
@@ -262,6 +237,6 @@ void OUT_BladZapisu(const OutFile& f) {
 void OUT_Usun(const char* path) {
   // A link goes (not what it points at), and so does a plain file.
   std::error_code ec;
-  const fs::file_status st = fs::symlink_status(path, ec);
-  if (fs::is_regular_file(st) || fs::is_symlink(st)) ::unlink(path);
+  const fs::file_status st = fs::symlink_status(SYS_Sciezka(path), ec);
+  if (fs::is_regular_file(st) || fs::is_symlink(st)) SYS_Usun(path);
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "base/platform.h"
 #include "binding/adresmdb.h"
 #include "driver/driver.h"
 #include "image/blocknames.h"
@@ -22,17 +23,22 @@ void unused(LintRun& out) {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(".", ec))
-    if (e.is_regular_file(ec)) names.push_back(e.path().filename().string());
+    if (e.is_regular_file(ec)) names.push_back(SYS_Tekst(e.path().filename()));
   std::sort(names.begin(), names.end());
+  // A name is used when the project opened it by any name the file system
+  // takes for it (on Windows, "Logo.BMP" for "logo.bmp").
+  std::set<std::string> used;
+  for (const std::string& n : out.used) used.insert(SYS_KluczNazwy(n));
   for (const std::string& n : names) {
-    const bool txt = n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0;
-    const bool bmp = n.size() > 4 && n.compare(n.size() - 4, 4, ".bmp") == 0;
-    if ((!txt && !bmp) || out.used.count(n)) continue;
-    if (n == REJESTRY_FILE) continue;  // a register list may well hold more than one project uses
-    if (BLOK_PlikNumerowany(n, BLOK_EKRAN)) {
+    const std::string key = SYS_KluczNazwy(n);
+    const bool txt = key.size() > 4 && key.compare(key.size() - 4, 4, ".txt") == 0;
+    const bool bmp = key.size() > 4 && key.compare(key.size() - 4, 4, ".bmp") == 0;
+    if ((!txt && !bmp) || used.count(key)) continue;
+    if (key == SYS_KluczNazwy(REJESTRY_FILE)) continue;  // a register list may well hold more than one project uses
+    if (BLOK_PlikNumerowany(key, BLOK_EKRAN)) {
       out.warning(n, 0, "unused", "screen file " + n + " is not used: " + PROJEKT_FILE + " has EKRANY=" +
                                       std::to_string(MyProjekt.ekrany));
-    } else if (BLOK_PlikNumerowany(n, BLOK_STER)) {
+    } else if (BLOK_PlikNumerowany(key, BLOK_STER)) {
       out.warning(n, 0, "unused", "controller file " + n + " is not used: " + PROJEKT_FILE + " has STER=" +
                                       std::to_string(MyProjekt.sterowniki));
     } else if (bmp) {

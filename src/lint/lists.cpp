@@ -12,6 +12,7 @@
 #include <set>
 #include <tuple>
 
+#include "base/platform.h"
 #include "binding/adresmdb.h"
 #include "lists/listy.h"
 #include "lists/wpisy.h"
@@ -349,7 +350,7 @@ std::optional<int> LINT_CheckList(LintRun& out, const std::string& file, int lin
         std::vector<std::string> names;
         std::error_code ec;
         for (const auto& d : std::filesystem::directory_iterator(".", ec)) {
-          const std::string n = d.path().filename().string();
+          const std::string n = SYS_Tekst(d.path().filename());
           if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0) names.push_back(n);
         }
         std::sort(names.begin(), names.end());

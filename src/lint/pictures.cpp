@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "base/infile.h"
+#include "base/platform.h"
 #include "image/blocknames.h"
 #include "lint/project.h"
 #include "resources/picture.h"
@@ -62,12 +63,12 @@ void LINT_CheckPicture(LintRun& out, const std::string& file, int line, const st
     std::vector<std::string> bmps;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
-      const std::string n = e.path().filename().string();
+      const std::string n = SYS_Tekst(e.path().filename());
       std::string ext = n.size() > 4 ? n.substr(n.size() - 4) : "";
       for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (ext == ".bmp") bmps.push_back(n);
     }
-    LINT_DidYouMean(f, name, bmps, "file names are case-sensitive");
+    LINT_DidYouMean(f, name, bmps, SYS_WIELKOSC_LITER ? "file names are case-sensitive" : "");
     return;
   }
   const unsigned char* b = head.bytes;

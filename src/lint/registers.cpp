@@ -45,10 +45,8 @@ class Index {
     const auto known = other_.find(name);
     if (known != other_.end()) return known->second;
     const std::string& text = lines_.text();
-    const void* at = ::memmem(text.data(), text.size(), name.data(), name.size());
-    const std::uint32_t l =
-        at ? static_cast<std::uint32_t>(lines_.line_at(static_cast<std::size_t>(static_cast<const char*>(at) - text.data())))
-           : kNone;
+    const std::size_t at = text.find(name);
+    const std::uint32_t l = at != std::string::npos ? static_cast<std::uint32_t>(lines_.line_at(at)) : kNone;
     other_.emplace(name, l);
     return l;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/linereader.h"
+#include "base/platform.h"
 #include "base/report.h"
 #include "driver/driver.h"
 #include "image/hexwriter.h"
@@ -49,7 +50,7 @@ ShadowRun LINT_Shadow() {
   f.run = &result;
   follower = &f;
   KOMPIL_ResetAll();
-  std::FILE* null_sink = std::fopen("/dev/null", "w");
+  std::FILE* null_sink = SYS_Nigdzie();
   CON_Sink = null_sink ? null_sink : stderr;
   RAPORT_Obserwator = observe;
   LINE_Obserwator = opened;

@@ -7,6 +7,7 @@
 #include <set>
 #include <streambuf>
 
+#include "base/platform.h"
 #include "image/outfile.h"
 
 namespace dump {
@@ -72,7 +73,7 @@ class OutFileBuf : public std::streambuf {
 
 std::string WriteOutput(const std::filesystem::path& file, const std::function<void(std::ostream&)>& fill) {
   auto out = std::make_unique<OutFile>();  // its buffer is large
-  if (out->create(file.c_str())) {
+  if (out->create(SYS_Tekst(file).c_str())) {
     OutFileBuf buf(*out);
     std::ostream stream(&buf);
     fill(stream);

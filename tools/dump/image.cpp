@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/infile.h"
 #include "image/hexwriter.h"
 
@@ -46,22 +47,22 @@ std::string ReadInput(const std::filesystem::path& file, std::uint32_t limit, co
   bool cut = false;
   InBlad why = InBlad::Brak;
   errno = 0;
-  if (!IN_Wczytaj(file.c_str(), limit, data, &cut, &why)) {
+  if (!IN_Wczytaj(SYS_Tekst(file).c_str(), limit, data, &cut, &why)) {
     const int err = errno;
-    throw BadInput(file.string() + ": cannot be read (" + IN_Opis(why, err) + ")");
+    throw BadInput(SYS_Tekst(file) + ": cannot be read (" + IN_Opis(why, err) + ")");
   }
   if (cut)
-    throw BadInput(file.string() + ": more than " + std::to_string(limit) + " bytes, longer than any " + what +
+    throw BadInput(SYS_Tekst(file) + ": more than " + std::to_string(limit) + " bytes, longer than any " + what +
                    " vxc writes");
   return data;
 }
 
 Image ReadFlashFile(const std::filesystem::path& file) {
-  return FlashImage(ReadInput(file, LARGEST_FLASH_FILE, "flash image"), file.string());
+  return FlashImage(ReadInput(file, LARGEST_FLASH_FILE, "flash image"), SYS_Tekst(file));
 }
 
 Image ReadHexFile(const std::filesystem::path& file) {
-  return HexImage(ReadInput(file, LARGEST_HEX_FILE, "HEX image"), file.string());
+  return HexImage(ReadInput(file, LARGEST_HEX_FILE, "HEX image"), SYS_Tekst(file));
 }
 
 Image FlashImage(std::string_view data, const std::string& file) {
@@ -177,8 +178,8 @@ std::string Staleness(const std::filesystem::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path name = it->path().filename();
     const bool project = name.extension() == ".txt" || name.extension() == ".bmp";
-    if (project && it->is_regular_file(ec) && newer(it->path()) && (first.empty() || name.string() < first))
-      first = name.string();
+    if (project && it->is_regular_file(ec) && newer(it->path()) && (first.empty() || SYS_Tekst(name) < first))
+      first = SYS_Tekst(name);
     ec.clear();
   }
   return first.empty() ? "" : first + " is newer";

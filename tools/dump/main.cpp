@@ -12,7 +12,9 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "base/platform.h"
 #include "dump/decode.h"
 #include "dump/export.h"
 #include "dump/json.h"
@@ -71,7 +73,7 @@ template <class Write>
 bool write_file(const fs::path& file, Write write) {
   const std::string why = dump::WriteOutput(file, write);
   if (why.empty()) return true;
-  std::fprintf(stderr, "vxc-dump: %s: cannot be written (%s)\n", file.c_str(), why.c_str());
+  std::fprintf(stderr, "vxc-dump: %s: cannot be written (%s)\n", SYS_Tekst(file).c_str(), why.c_str());
   return false;
 }
 
@@ -82,7 +84,7 @@ int run(const Options& o) {
   const fs::path adresy = base / ADRESY_FILE;
   const std::optional<dump::Names> names = dump::ReadNamesIfThere(adresy);
   if (!names && o.c_header)
-    throw dump::BadInput(adresy.string() + ": cannot be read (no such file), and --c-header is made from it");
+    throw dump::BadInput(SYS_Tekst(adresy) + ": cannot be read (no such file), and --c-header is made from it");
   dump::Dump d = dump::Decode(img, names ? &*names : nullptr);
   if (!o.hex) d.stale = dump::Staleness(base);
 
@@ -110,7 +112,7 @@ int run(const Options& o) {
   if (o.project) {
     try {
       for (const std::string& n : dump::WriteProject(img, d, *o.project).notes)
-        std::fprintf(stderr, "vxc-dump: %s\n", (*o.project / n).string().c_str());
+        std::fprintf(stderr, "vxc-dump: %s\n", SYS_Tekst(*o.project / n).c_str());
     } catch (const dump::ProjectError& e) {
       std::fprintf(stderr, "vxc-dump: %s\n", e.what());
       return kFailed;
@@ -121,19 +123,24 @@ int run(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv_system) {
+  SYS_Strumienie();
+  const std::vector<std::string> args = SYS_Argumenty(argc, argv_system);
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argc = static_cast<int>(argv.size());
   Options o;
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::optional<fs::path>& target) {
       if (i + 1 >= argc) return false;
-      target = argv[++i];
+      target = SYS_Sciezka(argv[++i]);
       return true;
     };
     if (!options) {
       if (o.dir) return usage("one folder only");
-      o.dir = a;
+      o.dir = SYS_Sciezka(a);
     } else if (a == "--") {
       options = false;
     } else if (a == "--help" || a == "-h") {
@@ -161,14 +168,14 @@ int main(int argc, char** argv) {
     } else if (o.dir) {
       return usage("one folder only");
     } else {
-      o.dir = a;
+      o.dir = SYS_Sciezka(a);
     }
   }
   if (o.json && (o.listing || o.memory || o.polls)) return usage("--json holds the listing and both reports: give it alone");
   if (o.dir) {
     std::error_code ec;
     if (!fs::is_directory(*o.dir, ec)) {
-      std::fprintf(stderr, "vxc-dump: '%s' is not a folder\n", o.dir->c_str());
+      std::fprintf(stderr, "vxc-dump: '%s' is not a folder\n", SYS_Tekst(*o.dir).c_str());
       return kUsage;
     }
   }

@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "base/platform.h"
 #include "dump/image.h"
 
 namespace dump {
@@ -32,7 +33,7 @@ std::vector<const NameLine*> Names::at(std::uint32_t address) const {
 }
 
 Names ReadNames(const std::filesystem::path& file) {
-  return ParseNames(ReadInput(file, LARGEST_NAMES_FILE, "address list"), file.string());
+  return ParseNames(ReadInput(file, LARGEST_NAMES_FILE, "address list"), SYS_Tekst(file));
 }
 
 std::optional<Names> ReadNamesIfThere(const std::filesystem::path& file) {

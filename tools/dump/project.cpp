@@ -12,10 +12,8 @@
 #include <set>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "base/common.h"
+#include "base/platform.h"
 #include "binding/enable.h"
 #include "driver/driver.h"
 #include "dump/fields.h"
@@ -51,7 +49,7 @@ using Line = std::optional<std::string>;
 constexpr std::uint16_t kAnyAddress = 0xFFFF;  // a condition address that sets only the controller
 constexpr const char* kComparisons = ENABLE_ZNAKI;  // by comparison code
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) VXC_PRINTF(1, 2);
 std::string fmt(const char* f, ...) {
   char buf[1200];
   va_list ap;
@@ -252,17 +250,17 @@ void Writer::prepare_folder() {
   std::error_code ec;
   const fs::file_status st = fs::status(out, ec);
   if (fs::exists(st)) {
-    if (!fs::is_directory(st)) throw ProjectError(out.string() + ": exists and is no folder");
+    if (!fs::is_directory(st)) throw ProjectError(SYS_Tekst(out) + ": exists and is no folder");
     if (!fs::is_empty(out, ec) || ec)
-      throw ProjectError(out.string() + ": the folder is not empty; the project is written only into a new or empty folder");
+      throw ProjectError(SYS_Tekst(out) + ": the folder is not empty; the project is written only into a new or empty folder");
     return;
   }
   if (!fs::create_directories(out, ec) || ec)
-    throw ProjectError(out.string() + ": cannot be created: " + ec.message());
+    throw ProjectError(SYS_Tekst(out) + ": cannot be created: " + ec.message());
 }
 
 void Writer::write(const std::string& name, const std::string& bytes) {
-  const std::string path = (out / name).string();
+  const std::string path = SYS_Tekst(out / name);
   OutFile f;
   if (!f.create(path.c_str())) throw ProjectError(path + ": cannot be written: " + std::strerror(f.error()));
   f.write(bytes.data(), bytes.size());
@@ -462,9 +460,17 @@ void Writer::project_file() {
 void Writer::check_compile() {
   // A project that already names what it does not give back differs there.
   if (!rep.notes.empty()) return;
-  std::string tmpl = (fs::temp_directory_path() / "vxc-dump.XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw ProjectError(std::string("no folder to compile the project in: ") + std::strerror(errno));
-  const fs::path copy = tmpl;
+  // A new folder of this run's own under the system's temporary folder.
+  std::error_code ec;
+  fs::path copy;
+  const fs::path temp = fs::temp_directory_path(ec);
+  for (unsigned n = 0; copy.empty() && !ec && n < 64; ++n) {
+    char name[64];
+    if (!OUT_NazwaTymczasowa(name, sizeof name, "vxc-dump", n)) break;
+    if (fs::create_directory(temp / name, ec)) copy = temp / name;
+  }
+  if (copy.empty())
+    throw ProjectError("no folder to compile the project in: " + (ec ? ec.message() : std::string("all names taken")));
   struct Remove {
     fs::path p;
     ~Remove() {
@@ -472,29 +478,19 @@ void Writer::check_compile() {
       fs::remove_all(p, ec);
     }
   } remove{copy};
-  std::error_code ec;
   for (const std::string& f : rep.files) {
     fs::copy_file(out / f, copy / f, fs::copy_options::overwrite_existing, ec);
-    if (ec) throw ProjectError((copy / f).string() + ": cannot be written: " + ec.message());
+    if (ec) throw ProjectError(SYS_Tekst(copy / f) + ": cannot be written: " + ec.message());
   }
-  // The compile runs in a process of its own: the compiler's modules keep
+  // The compile runs apart from this run: the compiler's modules keep
   // their state in globals, and its console goes nowhere.
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) throw ProjectError(std::string("cannot compile the project: ") + std::strerror(errno));
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 || ::chdir(copy.c_str()) != 0)
-      ::_exit(125);
+  const int status = SYS_Osobno(copy, [] {
     KOMPIL_Wsadowo = true;
     KOMPIL_ResetAll();
-    ::_exit(KOMPIL_Main());
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+    return KOMPIL_Main();
+  });
   std::string why;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (status != 0) {
     why = "does not compile";
   } else {
     std::string again;

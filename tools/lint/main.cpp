@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "base/platform.h"
 #include "driver/driver.h"
 #include "lint/lint.h"
 #include "output.h"
@@ -40,7 +42,10 @@ int usage_error(const std::string& what) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv_system) {
+  SYS_Strumienie();
+  const std::vector<std::string> argv = SYS_Argumenty(argc, argv_system);
+  argc = static_cast<int>(argv.size());
   enum class Format { Text, Json, Sarif } format = Format::Text;
   bool werror = false, options = true, have_dir = false;
   std::set<std::string> disabled;
@@ -86,11 +91,12 @@ int main(int argc, char** argv) {
   std::string prefix;
   if (have_dir) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
+    const std::filesystem::path folder = SYS_Sciezka(dir);
+    if (!std::filesystem::is_directory(folder, ec)) {
       std::fprintf(stderr, "vxc-lint: '%s' is not a folder\n", dir.c_str());
       return 2;
     }
-    std::filesystem::current_path(dir, ec);
+    std::filesystem::current_path(folder, ec);
     if (ec) {
       std::fprintf(stderr, "vxc-lint: cannot enter the folder '%s': %s\n", dir.c_str(), ec.message().c_str());
       return 2;

@@ -1,15 +1,19 @@
 // vxc-lsp: the language server of panel projects, over standard input and
 // output (Language Server Protocol 3.17). Editors start it; see
 // docs/editors.md.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "base/platform.h"
 #include "driver/driver.h"
 #include "protocol.h"
 #include "server.h"
 
 int main(int argc, char** argv) {
+  // A client that has gone is a failed write, not the end of the server;
+  // the messages are bytes, "\r\n" in their headers as the protocol has it.
+  SYS_PrzyZatrzymaniu(nullptr);
+  SYS_Strumienie(true);
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--version")) {
       std::printf("vxc-lsp %s\n", KOMPIL_WERSJA);
@@ -25,7 +29,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::signal(SIGPIPE, SIG_IGN);
   lsp::Server server(stdout);
   for (;;) {
     const lsp::Frame f = lsp::ReadFrame(stdin);
