@@ -19,70 +19,10 @@ scripts/install-test-deps.sh has installed them and a skip would hide that.
 """
 import json
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-SKIP = 77
-SCREEN_W, SCREEN_H = 480, 320
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def missing(what):
-    print(f"browser_test: {what} (scripts/install-test-deps.sh installs "
-          "chromium chromium-driver python3-selenium)", file=sys.stderr)
-    return 1 if os.environ.get("CI") else SKIP
-
-
-def run(args, cwd):
-    r = subprocess.run(args, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
-    check(r.returncode == 0, f"{' '.join(args)} ended with {r.returncode}:\n{r.stdout}{r.stderr}")
-    return r.stdout
-
-
-def start_browser(work, webdriver, Service):
-    # Everything the browser keeps (profile, cache, crash reports, the
-    # driver's log) stays in the test's folder.
-    home = os.path.join(work, "home")
-    os.makedirs(home)
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, XDG_CACHE_HOME=home)
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium")
-    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                "--no-first-run", "--disable-extensions", "--window-size=1400,1000",
-                f"--user-data-dir={os.path.join(home, 'profile')}",
-                f"--crash-dumps-dir={os.path.join(home, 'crashes')}"):
-        options.add_argument(arg)
-    log = os.path.join(work, "chromedriver.log")
-    try:
-        service = Service(executable_path=shutil.which("chromedriver"), port=0, log_output=log, env=env)
-    except TypeError:  # Selenium before 4.10
-        service = Service(executable_path=shutil.which("chromedriver"), port=0, log_path=log, env=env)
-    driver = webdriver.Chrome(service=service, options=options)
-    driver.set_page_load_timeout(30)
-    driver.set_script_timeout(30)
-    return driver, service
-
-
-def wait_for(condition, what, seconds=10):
-    end = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.05)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from browser import SCREEN_H, SCREEN_W, check, main, run, wait_for  # noqa: E402
 
 
 def panel_fields(driver):
@@ -149,48 +89,12 @@ def check_page(driver, page, dump):
           "the panel does not show the object that changed screens")
 
 
-def main():
-    if len(sys.argv) != 3:
-        print("usage: browser_test.py BUILD_DIR SOURCE_DIR", file=sys.stderr)
-        return 2
-    build, source = (os.path.abspath(a) for a in sys.argv[1:])
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        return missing("Selenium for Python is not installed")
-    if not shutil.which("chromium") or not shutil.which("chromedriver"):
-        return missing("chromium or chromedriver is not installed")
-
-    work = tempfile.mkdtemp(prefix="vxc-browser-")
-    ok = False
-    try:
-        demo = os.path.join(work, "demo")
-        shutil.copytree(os.path.join(source, "examples", "demo"), demo)
-        run([os.path.join(build, "vxc")], demo)
-        run([os.path.join(build, "vxc-preview")], demo)
-        dump = json.loads(run([os.path.join(build, "vxc-dump"), "--json"], demo))
-        driver, service = start_browser(work, webdriver, Service)
-        try:
-            try:
-                check_page(driver, os.path.join(demo, "preview", "index.html"), dump)
-            finally:
-                driver.save_screenshot(os.path.join(work, "page.png"))
-        finally:
-            driver.quit()
-            service.stop()
-        ok = True
-        print("browser_test: passed")
-        return 0
-    except (Failure, subprocess.SubprocessError) as e:
-        print(f"browser_test: {e}", file=sys.stderr)
-        return 1
-    finally:
-        if ok and not os.environ.get("VXC_KEEP_TEMP"):
-            shutil.rmtree(work, ignore_errors=True)
-        else:
-            print(f"browser_test: the page, its screenshot and the driver's log are in {work}", file=sys.stderr)
+def session(build, demo, work, browser):
+    run([os.path.join(build, "vxc-preview")], demo)
+    dump = json.loads(run([os.path.join(build, "vxc-dump"), "--json"], demo))
+    with browser() as driver:
+        check_page(driver, os.path.join(demo, "preview", "index.html"), dump)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("vxc-browser-", session, "the page, its screenshot and the driver's log"))

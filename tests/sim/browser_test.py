@@ -22,36 +22,12 @@ and a skip would hide that.
 """
 import os
 import select
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import time
 
-SKIP = 77
-SCREEN_W, SCREEN_H = 480, 320
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def missing(what):
-    print(f"browser_test: {what} (scripts/install-test-deps.sh installs "
-          "chromium chromium-driver python3-selenium)", file=sys.stderr)
-    return 1 if os.environ.get("CI") else SKIP
-
-
-def run(args, cwd):
-    r = subprocess.run(args, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
-    check(r.returncode == 0, f"{' '.join(args)} ended with {r.returncode}:\n{r.stdout}{r.stderr}")
-    return r.stdout
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from browser import SCREEN_H, SCREEN_W, Failure, check, main, wait_for  # noqa: E402
 
 
 def start_sim(binary, demo, work):
@@ -79,42 +55,6 @@ def stop_sim(proc):
         proc.kill()
         proc.wait()
         return None
-
-
-def start_browser(work, webdriver, Service):
-    # Everything the browser keeps (profile, cache, crash reports, the
-    # driver's log) stays in the test's folder.
-    home = os.path.join(work, "home")
-    os.makedirs(home)
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, XDG_CACHE_HOME=home)
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium")
-    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                "--no-first-run", "--disable-extensions", "--window-size=1400,1000",
-                "--no-proxy-server",
-                f"--user-data-dir={os.path.join(home, 'profile')}",
-                f"--crash-dumps-dir={os.path.join(home, 'crashes')}"):
-        options.add_argument(arg)
-    log = os.path.join(work, "chromedriver.log")
-    try:
-        service = Service(executable_path=shutil.which("chromedriver"), port=0, log_output=log, env=env)
-    except TypeError:  # Selenium before 4.10
-        service = Service(executable_path=shutil.which("chromedriver"), port=0, log_path=log, env=env)
-    driver = webdriver.Chrome(service=service, options=options)
-    driver.set_page_load_timeout(30)
-    driver.set_script_timeout(30)
-    return driver, service
-
-
-def wait_for(condition, what, seconds=10):
-    end = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.05)
 
 
 # The picture as drawn in the page: a hash of its pixels, with its version.
@@ -196,53 +136,17 @@ def check_page(driver, url):
     check(not driver.find_element(By.ID, "editor").is_displayed(), "the input stays open after the value")
 
 
-def main():
-    if len(sys.argv) != 3:
-        print("usage: browser_test.py BUILD_DIR SOURCE_DIR", file=sys.stderr)
-        return 2
-    build, source = (os.path.abspath(a) for a in sys.argv[1:])
+def session(build, demo, work, browser):
+    sim, url = start_sim(os.path.join(build, "vxc-sim"), demo, work)
+    status = None
     try:
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-    except ImportError:
-        return missing("Selenium for Python is not installed")
-    if not shutil.which("chromium") or not shutil.which("chromedriver"):
-        return missing("chromium or chromedriver is not installed")
-
-    work = tempfile.mkdtemp(prefix="vxc-sim-browser-")
-    ok = False
-    try:
-        demo = os.path.join(work, "demo")
-        shutil.copytree(os.path.join(source, "examples", "demo"), demo)
-        run([os.path.join(build, "vxc")], demo)
-        sim, url = start_sim(os.path.join(build, "vxc-sim"), demo, work)
-        status = None
-        try:
-            driver, service = start_browser(work, webdriver, Service)
-            try:
-                try:
-                    check_page(driver, url)
-                finally:
-                    driver.save_screenshot(os.path.join(work, "page.png"))
-            finally:
-                driver.quit()
-                service.stop()
-        finally:
-            status = stop_sim(sim)
-        check(status == 0, f"vxc-sim ended with {status} on SIGTERM, not 0")
-        ok = True
-        print("browser_test: passed")
-        return 0
-    except (Failure, subprocess.SubprocessError) as e:
-        print(f"browser_test: {e}", file=sys.stderr)
-        return 1
+        with browser() as driver:
+            check_page(driver, url)
     finally:
-        if ok and not os.environ.get("VXC_KEEP_TEMP"):
-            shutil.rmtree(work, ignore_errors=True)
-        else:
-            print(f"browser_test: the page, its screenshot, the driver's and vxc-sim's logs are in {work}",
-                  file=sys.stderr)
+        status = stop_sim(sim)
+    check(status == 0, f"vxc-sim ended with {status} on SIGTERM, not 0")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main("vxc-sim-browser-", session,
+                  "the page, its screenshot, the driver's and vxc-sim's logs"))
