@@ -20,6 +20,7 @@
 #include "dump/json.h"
 #include "dump/project.h"
 #include "dump/report.h"
+#include "dump/tool.h"
 #include "driver/driver.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
@@ -28,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOk = 0, kFailed = 1, kUsage = 2, kInternal = 3;
+constexpr int kOk = dump::TOOL_OK, kFailed = dump::TOOL_FAILED, kUsage = dump::TOOL_USAGE;
 
 constexpr const char* kUsageText =
     "usage: vxc-dump [DIR] [--hex FILE] [--listing] [--memory] [--polls] [--json]\n"
@@ -172,20 +173,5 @@ int main(int argc, char** argv_system) {
     }
   }
   if (o.json && (o.listing || o.memory || o.polls)) return usage("--json holds the listing and both reports: give it alone");
-  if (o.dir) {
-    std::error_code ec;
-    if (!fs::is_directory(*o.dir, ec)) {
-      std::fprintf(stderr, "vxc-dump: '%s' is not a folder\n", SYS_Tekst(*o.dir).c_str());
-      return kUsage;
-    }
-  }
-  try {
-    return run(o);
-  } catch (const dump::BadInput& e) {
-    std::fprintf(stderr, "vxc-dump: %s\n", e.what());
-    return kFailed;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vxc-dump: internal error: %s\n", e.what());
-    return kInternal;
-  }
+  return dump::RunTool("vxc-dump", o.dir, [&] { return run(o); });
 }

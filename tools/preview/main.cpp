@@ -20,6 +20,7 @@
 #include "dump/image.h"
 #include "dump/names.h"
 #include "dump/report.h"
+#include "dump/tool.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
 #include "preview/html.h"
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOk = 0, kFailed = 1, kUsage = 2, kInternal = 3;
+constexpr int kOk = dump::TOOL_OK, kFailed = dump::TOOL_FAILED, kUsage = dump::TOOL_USAGE;
 
 constexpr const char* kUsageText =
     "usage: vxc-preview [DIR] [--out DIR] [--screen N] [--values FILE]\n"
@@ -80,13 +81,11 @@ std::optional<int> screen_number(const std::string& text) {
 
 int run(const Options& o) {
   const fs::path base = o.dir && !o.dir->empty() ? *o.dir : fs::path(".");
-  const dump::Image img = dump::ReadFlashFile(base / FLASH_FILE);
-  const std::optional<dump::Names> names = dump::ReadNamesIfThere(base / ADRESY_FILE);
-  dump::Dump d = dump::Decode(img, names ? &*names : nullptr);
-  // A kavon.bin left by an earlier compile is drawn all the same, under the
+  // A kavon.bin left by an earlier compile is read all the same, under the
   // warning vxc-dump gives.
-  d.stale = dump::Staleness(base);
-  if (!d.stale.empty()) std::fprintf(stderr, "vxc-preview: %s", dump::StaleLine(d).c_str());
+  const dump::FolderImage image = dump::ReadFolderImage("vxc-preview", base);
+  const dump::Image& img = image.img;
+  const dump::Dump& d = image.d;
   const std::optional<preview::Values> values =
       o.values ? std::optional<preview::Values>(preview::ReadValues(*o.values)) : std::nullopt;
   const int screens = static_cast<int>(d.screens.size());
@@ -164,20 +163,5 @@ int main(int argc, char** argv) {
       o.dir = a;
     }
   }
-  if (o.dir) {
-    std::error_code ec;
-    if (!fs::is_directory(*o.dir, ec)) {
-      std::fprintf(stderr, "vxc-preview: '%s' is not a folder\n", o.dir->c_str());
-      return kUsage;
-    }
-  }
-  try {
-    return run(o);
-  } catch (const dump::BadInput& e) {
-    std::fprintf(stderr, "vxc-preview: %s\n", e.what());
-    return kFailed;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vxc-preview: internal error: %s\n", e.what());
-    return kInternal;
-  }
+  return dump::RunTool("vxc-preview", o.dir, [&] { return run(o); });
 }

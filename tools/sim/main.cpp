@@ -24,6 +24,7 @@
 #include "dump/image.h"
 #include "dump/names.h"
 #include "dump/report.h"
+#include "dump/tool.h"
 #include "image/blocknames.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOk = 0, kFailed = 1, kUsage = 2, kInternal = 3;
+constexpr int kOk = dump::TOOL_OK, kFailed = dump::TOOL_FAILED, kUsage = dump::TOOL_USAGE;
 
 constexpr const char* kUsageText =
     "usage: vxc-sim [DIR] [--port N] [--listen ADDR] [--simulate] [--allow-writes]\n"
@@ -107,11 +108,11 @@ bool loopback(const std::string& address) { return address == "127.0.0.1" || add
 
 int run(const Args& a) {
   const fs::path base = a.dir && !a.dir->empty() ? *a.dir : fs::path(".");
-  const dump::Image img = dump::ReadFlashFile(base / FLASH_FILE);
-  const std::optional<dump::Names> names = dump::ReadNamesIfThere(base / ADRESY_FILE);
-  dump::Dump d = dump::Decode(img, names ? &*names : nullptr);
-  d.stale = dump::Staleness(base);
-  if (!d.stale.empty()) std::fprintf(stderr, "vxc-sim: %s", dump::StaleLine(d).c_str());
+  // A kavon.bin left by an earlier compile is read all the same, under the
+  // warning vxc-dump gives.
+  const dump::FolderImage image = dump::ReadFolderImage("vxc-sim", base);
+  const dump::Image& img = image.img;
+  const dump::Dump& d = image.d;
   if (d.screens.empty()) {
     std::fprintf(stderr, "vxc-sim: %s: has no screens\n", img.file.c_str());
     return kFailed;
@@ -224,20 +225,5 @@ int main(int argc, char** argv) {
       a.dir = s;
     }
   }
-  if (a.dir) {
-    std::error_code ec;
-    if (!fs::is_directory(*a.dir, ec)) {
-      std::fprintf(stderr, "vxc-sim: '%s' is not a folder\n", a.dir->c_str());
-      return kUsage;
-    }
-  }
-  try {
-    return run(a);
-  } catch (const dump::BadInput& e) {
-    std::fprintf(stderr, "vxc-sim: %s\n", e.what());
-    return kFailed;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vxc-sim: internal error: %s\n", e.what());
-    return kInternal;
-  }
+  return dump::RunTool("vxc-sim", a.dir, [&] { return run(a); });
 }
