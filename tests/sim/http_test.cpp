@@ -93,8 +93,8 @@ class SimHttp : public vxctest::TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     fs::copy(fs::path(VXC_EXAMPLES) / "demo", dir_, fs::copy_options::recursive);
-    // Screen 0 gets a copy of screen 2's editable field "Zadana" (screen 2
-    // is reached through the password only).
+    // Screen 0 gets a copy of screen 2's editable field "Zadana" (on screen
+    // 2 the action area "Cieplej" lies over it and takes the touch).
     const std::string screen2 = vxctest::read_file(dir_ / "ekran2.txt");
     const std::size_t from = screen2.find("<Zadana>"), to = screen2.find("</>", from);
     ASSERT_NE(to, std::string::npos);
@@ -268,16 +268,16 @@ TEST_F(SimHttp, ScreenPictureIsTheShownScreenDrawnWithTheValues) {
 }
 
 TEST_F(SimHttp, TouchesChangeScreensAndAnEnteredValueReachesTheMemory) {
-  // Every screen the title bars, keys and action areas lead to from screen
-  // 0 is reached by touches alone, each landing where its area says; and
-  // back to screen 0.
+  // Every screen of the demo is reached from screen 0 by touches alone
+  // (the title bars, keys and action areas), each landing where its area
+  // says; and back to screen 0.
   std::set<int> reachable{0};
   for (bool grown = true; grown;) {
     grown = false;
     for (const Jump& j : Jumps())
       if (reachable.count(j.from) && reachable.insert(j.to).second) grown = true;
   }
-  EXPECT_GE(reachable.size(), 2u);
+  EXPECT_EQ(reachable.size(), 4u);
   for (const int s : reachable) {
     SCOPED_TRACE("screen " + std::to_string(s));
     GoTo(s);
