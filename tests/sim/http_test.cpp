@@ -32,6 +32,7 @@
 #include "preview/render.h"
 #include "sim/panel.h"
 #include "sim/server.h"
+#include "sim/simtest.h"
 
 namespace {
 
@@ -448,6 +449,80 @@ TEST_F(SimGenerated, EveryScreenOfGeneratedProjectsIsDrawnLive) {
     panel.Stop();
   }
   for (const TypObiektu& t : TYPY_OBIEKTOW) EXPECT_EQ(types.count(t.nazwa), 1u) << t.nazwa;
+}
+
+// ---- Against a Modbus TCP server of the test's own (libmodbus, 127.0.0.1).
+
+class SimHttpDevice : public vxctest::TempDirTest {};
+
+// The page's state follows a register the device changes; a key pressed
+// through the page while writes are off reaches the page's answer as not
+// sent and never the device; a device that stops shows as a fault of its
+// link within its time-out while the page goes on answering.
+TEST_F(SimHttpDevice, TheStateFollowsTheDeviceAndWritesStayOff) {
+  simtest::write_project(dir_, {simtest::Ster{}},
+                         {simtest::var16("Pole", 0, 10) +
+                          "<Zapisz>\nTYP=KLAWISZ_SET\nNAZWA=Zapisz\nX=100\nY=40\nW=60\nH=30\nROWNAJ=centralnie\n"
+                          "KOLOR=0,0,255\nKOLOR_ON=0,255,0\nSET=7\nSTER=0\nADR=20\n</>\n"});
+  const auto image = simtest::compile_and_load(dir_);
+  ASSERT_TRUE(image);
+  auto device = std::make_unique<simtest::Server>();
+  ASSERT_GT(device->port(), 0);
+  device->set_register(10, 1234);
+
+  sim::Options o;
+  o.ster[0] = sim::Endpoint{"127.0.0.1", device->port()};
+  o.cycle = std::chrono::milliseconds(30);
+  sim::Panel panel(image->img, image->d, o);
+  panel.Start();
+  sim::Server server(panel, image->img, image->d);
+  const int port = server.Bind("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.Run(); });
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(5, 0);
+  const auto state = [&] {
+    const auto r = client.Get("/state");
+    return r && r->status == 200 ? Json::parse(r->body) : Json::object();
+  };
+  const auto value = [&](int address) {
+    const Json s = state();
+    if (s.contains("values"))
+      for (const Json& v : s["values"])
+        if (v[0] == 0 && v[1] == address) return v[2].get<int>();
+    return -1;
+  };
+  const auto link = [&] {
+    const Json s = state();
+    return s.contains("links") && !s["links"].empty() ? s["links"][0]["state"].get<std::string>() : std::string();
+  };
+
+  EXPECT_TRUE(simtest::eventually([&] { return value(10) == 1234; }));
+  device->set_register(10, 4321);
+  EXPECT_TRUE(simtest::eventually([&] { return value(10) == 4321; }));
+  EXPECT_EQ(link(), "ok");
+
+  const auto touched = client.Post("/touch", Json{{"object", 1}, {"part", -1}}.dump(), "application/json");
+  ASSERT_TRUE(touched);
+  ASSERT_EQ(touched->status, 200) << touched->body;
+  const Json answer = Json::parse(touched->body);
+  ASSERT_EQ(answer["writes"].size(), 1u);
+  EXPECT_EQ(answer["writes"][0]["sent"], false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (const simtest::Seen& seen : device->seen()) EXPECT_NE(seen.function, 6) << "a write reached the device";
+  EXPECT_EQ(device->register_at(20), 0);
+
+  // TOUT=300 ms: the fault shows well within a second, and the page answers.
+  device->Stop();
+  device.reset();
+  const auto stopped = std::chrono::steady_clock::now();
+  EXPECT_TRUE(simtest::eventually([&] { const std::string l = link(); return l == "timeout" || l == "error"; },
+                                  std::chrono::milliseconds(1500)));
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(1500));
+
+  server.Stop();
+  serving.join();
+  panel.Stop();
 }
 
 }  // namespace
