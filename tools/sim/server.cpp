@@ -336,7 +336,7 @@ void Server::Impl::Routes() {
     Reply(res, 500, what);
   });
 
-  http.Get("/", [this](const httplib::Request&, httplib::Response& res) {
+  http.Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
     res.set_header("Content-Security-Policy",
                    "default-src 'none'; img-src 'self'; connect-src 'self'; style-src 'unsafe-inline'; "
