@@ -415,13 +415,7 @@ struct Project {
 };
 
 const Project kProjects[] = {
-    // The number field 'Zadana' is edited (AKCJA=edit): fx3.1 at FONT=24,
-    // 5 characters of 14 pixels from X=24, Y=104, under the action area
-    // 'Cieplej' (24..123, 104..135).
-    {"demo", "demo", 0,
-     "ekran2.txt:209: warning: AKCJA_INC 'Cieplej' overlaps VAR16 'Zadana' (line 37): both take touches at "
-     "x=24..93, y=104..127\n"
-     "ekran2.txt:209: note: the firmware decides which of the two acts on a touch there\n"},
+    {"demo", "demo", 0, ""},
     {"empty", "empty", 0, ""},
     // 'Alarm!' aligned right at X=0: 6 characters of 7 pixels at FONT=12.
     {"screens2", "screens2", 0,

@@ -94,13 +94,6 @@ class SimHttp : public vxctest::TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     fs::copy(fs::path(VXC_EXAMPLES) / "demo", dir_, fs::copy_options::recursive);
-    // Screen 0 gets a copy of screen 2's editable field "Zadana" (on screen
-    // 2 the action area "Cieplej" lies over it and takes the touch).
-    const std::string screen2 = vxctest::read_file(dir_ / "ekran2.txt");
-    const std::size_t from = screen2.find("<Zadana>"), to = screen2.find("</>", from);
-    ASSERT_NE(to, std::string::npos);
-    vxctest::write_file(dir_ / "ekran0.txt",
-                        vxctest::read_file(dir_ / "ekran0.txt") + "\n" + screen2.substr(from, to + 3 - from) + "\n");
     ASSERT_TRUE(vxctest::compile(dir_));
     img_ = dump::ReadFlashFile(dir_ / "kavon.bin");
     names_ = dump::ReadNamesIfThere(dir_ / "adresy.h");
@@ -291,8 +284,9 @@ TEST_F(SimHttp, TouchesChangeScreensAndAnEnteredValueReachesTheMemory) {
   // A touch asked for another screen than the shown one is refused.
   PostJson("/touch", {{"object", 0}, {"part", -1}, {"screen", 1}}, 409);
 
-  // The field "Zadana" takes a value (200 to 900): it goes to its register,
-  // which the side table and the values show.
+  // The field "Zadana" of screen 2 takes a value (200 to 900): it goes to
+  // its register, which the side table and the values show.
+  GoTo(2);
   Json s = GetJson("/state");
   int field = -1;
   for (std::size_t i = 0; i < s["objects"].size(); ++i)
@@ -302,13 +296,13 @@ TEST_F(SimHttp, TouchesChangeScreensAndAnEnteredValueReachesTheMemory) {
   EXPECT_EQ(s["inputs"][field]["kind"], "edit");
   EXPECT_EQ(s["inputs"][field]["min"], 200);
   EXPECT_EQ(s["inputs"][field]["max"], 900);
-  const dump::Object& o = d_.screens[0].objects[static_cast<std::size_t>(field)];
+  const dump::Object& o = d_.screens[2].objects[static_cast<std::size_t>(field)];
   int ster = -1, adr = -1;
   for (const dump::Field& f : o.fields) {
     if (f.key == "STER") ster = f.value.get<int>();
     if (f.key == "ADR") adr = f.value.get<int>();
   }
-  const Json out = PostJson("/enter", {{"object", field}, {"value", 512}, {"screen", 0}});
+  const Json out = PostJson("/enter", {{"object", field}, {"value", 512}, {"screen", 2}});
   EXPECT_EQ(out["ok"], true) << out.dump();
   s = GetJson("/state");
   bool in_values = false, in_memory = false;
