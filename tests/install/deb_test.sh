@@ -24,8 +24,11 @@ fail() { echo "deb_test: $*" >&2; exit 1; }
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb=$work/pkg/vxc_${version}_amd64.deb
 [ -f "$deb" ] || fail "no $(basename "$deb") in $(ls "$work/pkg")"
-dpkg-deb --info "$deb" | grep -q "Package: vxc" || fail "the package is not named vxc"
-dpkg-deb --info "$deb" | grep -q "Version: $version" || fail "the package's version is not $version"
+# Read the control data once: grep -q in a pipe under pipefail can stop
+# dpkg-deb with SIGPIPE and turn a match into a failure.
+info=$(dpkg-deb --field "$deb" Package Version) || fail "dpkg-deb cannot read $(basename "$deb")"
+grep -qx "Package: vxc" <<<"$info" || fail "the package is not named vxc: $info"
+grep -qx "Version: $version" <<<"$info" || fail "the package's version is not $version: $info"
 dpkg -x "$deb" "$work/root"
 
 root=$work/root/usr
