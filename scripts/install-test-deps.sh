@@ -37,7 +37,7 @@ command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v make >/dev/null 2>&1 || need+=(make)
 if [ "$demo" = 0 ]; then
   if [ ! -f /usr/include/gtest/gtest.h ] || ! have_lib "libgtest.a"; then need+=(libgtest-dev); fi
-  if ! /usr/bin/convert -version 2>/dev/null | grep -q "ImageMagick"; then need+=(imagemagick); fi
+  if ! grep -q "ImageMagick" <<<"$(/usr/bin/convert -version 2>/dev/null)"; then need+=(imagemagick); fi
   # The lint's SARIF log is validated against its schema with jsonschema,
   # which checks URI formats with rfc3987.
   if ! /usr/bin/python3 -c 'import jsonschema' 2>/dev/null; then need+=(python3-jsonschema); fi
