@@ -173,6 +173,36 @@ TEST_F(SimPanel, EveryKindOfTouchAndEntry) {
   }
 }
 
+// A click carries the screen it was meant for: once another screen is
+// shown, the same object index names another object, and the click must do
+// nothing rather than touch that one.
+TEST_F(SimPanel, ATouchMeantForAnotherScreenDoesNothing) {
+  sim::Options o;
+  o.simulate = true;
+  auto p = panel(o);
+  for (const int meant : {1, 2}) {
+    const sim::Outcome touched = p->Touch(kASet, -1, meant);
+    const sim::Outcome entered = p->Enter(kPole, 12, meant);
+    for (const sim::Outcome* r : {&touched, &entered}) {
+      EXPECT_TRUE(r->stale);
+      EXPECT_FALSE(r->ok);
+      EXPECT_TRUE(r->writes.empty());
+      EXPECT_EQ(r->screen, 0);
+    }
+  }
+  EXPECT_EQ(p->Values().at(0, 20), 0);
+  EXPECT_EQ(p->Values().at(0, 10), 0);
+  EXPECT_FALSE(p->Touch(kASet, -1, 0).stale);
+  EXPECT_EQ(p->Values().at(0, 20), 7);
+  EXPECT_TRUE(p->Enter(kPole, 12, 0).ok);
+  ASSERT_TRUE(p->Touch(kAEkran, -1, 0).ok);
+  ASSERT_EQ(p->Screen(), 1);
+  const sim::Outcome late = p->Touch(kASet, -1, 0);
+  EXPECT_TRUE(late.stale);
+  EXPECT_EQ(late.screen, 1);
+  EXPECT_EQ(p->Screen(), 1);
+}
+
 TEST_F(SimPanel, SimulatedMemoryAndState) {
   sim::Options o;
   o.simulate = true;

@@ -346,15 +346,29 @@ std::uint64_t Panel::WaitChange(std::uint64_t seen, std::chrono::milliseconds ti
   return impl_->version;
 }
 
-Outcome Panel::Touch(int object, int part) {
+namespace {
+
+Outcome Stale(int screen) {
+  Outcome out;
+  out.stale = true;
+  out.message = "the screen has changed";
+  out.screen = screen;
+  return out;
+}
+
+}  // namespace
+
+Outcome Panel::Touch(int object, int part, int shown) {
   std::lock_guard<std::mutex> one(impl_->touching);
   const auto [screen, values] = impl_->view();
+  if (shown >= 0 && shown != screen) return Stale(screen);
   return impl_->apply(DecideTouch(impl_->img, impl_->d, screen, object, part, values));
 }
 
-Outcome Panel::Enter(int object, int value) {
+Outcome Panel::Enter(int object, int value, int shown) {
   std::lock_guard<std::mutex> one(impl_->touching);
   const auto [screen, values] = impl_->view();
+  if (shown >= 0 && shown != screen) return Stale(screen);
   return impl_->apply(DecideEnter(impl_->img, impl_->d, screen, object, value, values));
 }
 

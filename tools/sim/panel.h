@@ -79,6 +79,7 @@ struct Write {
 // What a touch or an entered value did.
 struct Outcome {
   bool ok = false;             // false: the object takes no touch or value (message says why)
+  bool stale = false;          // refused: the screen it was meant for is no longer shown
   std::string message;
   int screen = -1;             // the screen shown after it
   std::vector<Write> writes;   // what it wrote or would have written
@@ -116,14 +117,17 @@ class Panel {
   // counted as the bar has them, from the left: a bar with only a right
   // icon has it as 0 (the order of preview::ScreenAreas). A touch is
   // refused (ok false) on an object hidden by its condition, on one that
-  // takes no touch and on an index the screen has not.
-  Outcome Touch(int object, int part = -1);
+  // takes no touch and on an index the screen has not. With `shown` 0 or
+  // more, the touch was meant for that screen: when another is shown it is
+  // refused as stale, checked under the same lock that applies touches, so
+  // a touch never lands on the screen a concurrent one has just opened.
+  Outcome Touch(int object, int part = -1, int shown = -1);
   // A value entered into an editable field or list of the shown screen
   // (AKCJA=edit or cedit): a field takes MIN= to MAX=, a list the value of
   // one of its entries (a text list: of its LISTA_EDIT= table); the
   // password object (PASS) takes a number and says which of PASS1= to
-  // PASS3= it is (tools/sim/assumptions.h).
-  Outcome Enter(int object, int value);
+  // PASS3= it is (tools/sim/assumptions.h). `shown` as for Touch.
+  Outcome Enter(int object, int value, int shown = -1);
   // --simulate only: the side table's edit of a register or flag.
   Outcome SetMemory(int controller, int address, int value);
 

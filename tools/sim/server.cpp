@@ -394,29 +394,33 @@ void Server::Impl::Routes() {
         [this](bool) { --streams; });
   });
 
-  http.Post("/touch", [this](const httplib::Request& req, httplib::Response& res) {
+  // A touch or an entered value: `object` of the shown screen, and the
+  // argument named `what` (part or value); `screen`, when given, is the
+  // screen the click was meant for, and the panel refuses it (409) when
+  // another is shown by then.
+  const auto input = [](const httplib::Request& req, httplib::Response& res, const char* what, long long lo,
+                        long long hi, std::optional<long long> absent, auto act) {
     const auto j = BodyObject(req, res);
     if (!j) return;
     const auto object = Member(*j, "object", 0, 0xFFFF, res);
     if (!object) return;
-    const auto part = Member(*j, "part", -1, 255, res, -1);
-    if (!part) return;
+    const auto arg = Member(*j, what, lo, hi, res, absent);
+    if (!arg) return;
     const auto screen = Member(*j, "screen", -1, 0xFFFF, res, -1);
     if (!screen) return;
-    if (*screen >= 0 && *screen != panel.Screen()) return Reply(res, 409, "the screen has changed");
-    ReplyJson(res, OutcomeToJson(panel.Touch(static_cast<int>(*object), static_cast<int>(*part))));
+    const Outcome out = act(static_cast<int>(*object), static_cast<int>(*arg), static_cast<int>(*screen));
+    if (out.stale) return Reply(res, 409, out.message);
+    ReplyJson(res, OutcomeToJson(out));
+  };
+  http.Post("/touch", [this, input](const httplib::Request& req, httplib::Response& res) {
+    input(req, res, "part", -1, 255, -1, [this](int object, int part, int screen) {
+      return panel.Touch(object, part, screen);
+    });
   });
-  http.Post("/enter", [this](const httplib::Request& req, httplib::Response& res) {
-    const auto j = BodyObject(req, res);
-    if (!j) return;
-    const auto object = Member(*j, "object", 0, 0xFFFF, res);
-    if (!object) return;
-    const auto value = Member(*j, "value", -32768, 65535, res);
-    if (!value) return;
-    const auto screen = Member(*j, "screen", -1, 0xFFFF, res, -1);
-    if (!screen) return;
-    if (*screen >= 0 && *screen != panel.Screen()) return Reply(res, 409, "the screen has changed");
-    ReplyJson(res, OutcomeToJson(panel.Enter(static_cast<int>(*object), static_cast<int>(*value))));
+  http.Post("/enter", [this, input](const httplib::Request& req, httplib::Response& res) {
+    input(req, res, "value", -32768, 65535, std::nullopt, [this](int object, int value, int screen) {
+      return panel.Enter(object, value, screen);
+    });
   });
   http.Post("/memory", [this](const httplib::Request& req, httplib::Response& res) {
     if (!panel.Settings().simulate) return Reply(res, 409, "the memory is a real device's: start with --simulate");
