@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "dump/decode.h"
+#include "dump/image.h"
+#include "gen/projectgen.h"
 #include "testutil.h"
 
 namespace vxctest {
@@ -88,6 +92,28 @@ inline void make_list_pictures(const fs::path& dir) {
   write_bmp(dir / "off.bmp", 2, 2, [](int, int) { return 0x808080u; });
   write_bmp(dir / "on.bmp", 2, 2, [](int, int) { return 0x00FF00u; });
   write_bmp(dir / "ik.bmp", 8, 2, [](int x, int) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
+}
+
+// The seeded generator's projects 1 to `count`, each written into
+// root/<seed> and compiled. `each` gets the folder, the image and its
+// decoding of every one the compiler takes (the generator may write one it
+// refuses); the answer is the type names of all their objects.
+using GeneratedProject = std::function<void(const fs::path& dir, const dump::Image& img, const dump::Dump& d)>;
+inline std::set<std::string> each_generated(const fs::path& root, std::uint64_t count, const GeneratedProject& each) {
+  std::set<std::string> types;
+  for (std::uint64_t seed = 1; seed <= count; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const fs::path dir = root / std::to_string(seed);
+    gen::Generate(seed, gen::Options{}, dir.string());
+    const RunResult vxc = run_vxc(dir);
+    if (vxc.status != 0 || vxc.out.find("ERROR=0") == std::string::npos) continue;
+    const dump::Image img = dump::ReadFlashFile(dir / "kavon.bin");
+    const dump::Dump d = dump::Decode(img, nullptr);
+    for (const dump::Screen& s : d.screens)
+      for (const dump::Object& o : s.objects) types.insert(o.type);
+    each(dir, img, d);
+  }
+  return types;
 }
 
 }  // namespace vxctest

@@ -486,33 +486,18 @@ class PreviewGenerated : public vxctest::TempDirTest {};
 // Projects of the seeded generator, every type among them: vxc-preview
 // draws every screen of each, with and without values, and writes them all.
 TEST_F(PreviewGenerated, EveryScreenOfGeneratedProjects) {
-  std::set<std::string> types;
-  for (std::uint64_t seed = 1; seed <= 24; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const fs::path dir = dir_ / std::to_string(seed);
-    gen::Generate(seed, gen::Options{}, dir.string());
-    const vxctest::RunResult vxc = vxctest::run_vxc(dir);
-    if (vxc.status != 0 || vxc.out.find("ERROR=0") == std::string::npos) continue;  // a project the compiler refuses
-    const dump::Dump d = dump::Decode(dump::ReadFlashFile(dir / "kavon.bin"), nullptr);
-    std::string values;
+  const auto types = vxctest::each_generated(dir_, 24, [](const fs::path& dir, const dump::Image&, const dump::Dump& d) {
+    // Every register a field or condition names set to 1: conditions that
+    // test for it hold, lists look for entry 1.
+    std::set<std::pair<int, int>> named;
     for (const dump::Screen& s : d.screens)
-      for (const dump::Object& o : s.objects) {
-        types.insert(o.type);
-        // Every register a field or condition names set to 1: conditions
-        // that test for it hold, lists look for entry 1.
+      for (const dump::Object& o : s.objects)
         for (const dump::Field& f : o.fields)
           if (f.kind == dump::Kind::Condition && f.value.is_object())
-            values += std::to_string(f.value.value("ster", 0)) + ";" + std::to_string(f.value.value("adr", 0)) + ";1\n";
-      }
-    std::set<std::string> unique;
-    std::string deduplicated;
-    for (std::size_t at = 0; at < values.size();) {
-      const std::size_t end = values.find('\n', at);
-      const std::string line = values.substr(at, end - at);
-      if (unique.insert(line.substr(0, line.rfind(';'))).second) deduplicated += line + "\n";
-      at = end + 1;
-    }
-    vxctest::write_file(dir / "v.values", deduplicated);
+            named.insert({f.value.value("ster", 0), f.value.value("adr", 0)});
+    std::string values;
+    for (const auto& [ster, adr] : named) values += std::to_string(ster) + ";" + std::to_string(adr) + ";1\n";
+    vxctest::write_file(dir / "v.values", values);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--out", "a"}, std::vector<std::string>{"--out", "b", "--values", "v.values"}}) {
       const vxctest::RunResult r = run_preview(dir, args);
@@ -523,7 +508,7 @@ TEST_F(PreviewGenerated, EveryScreenOfGeneratedProjects) {
       for (std::size_t i = 0; i < d.screens.size(); ++i)
         EXPECT_EQ(preview::ScreenAreas(d, static_cast<int>(i), &v).size() >= d.screens[i].objects.size(), true);
     }
-  }
+  });
   for (const TypObiektu& t : TYPY_OBIEKTOW) EXPECT_EQ(types.count(t.nazwa), 1u) << t.nazwa;
 }
 

@@ -415,16 +415,8 @@ TEST_F(SimHttp, StopEndsTheServerWithAnEventStreamOpen) {
 class SimGenerated : public vxctest::TempDirTest {};
 
 TEST_F(SimGenerated, EveryScreenOfGeneratedProjectsIsDrawnLive) {
-  std::set<std::string> types;
-  for (std::uint64_t seed = 1; seed <= 24; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const fs::path dir = dir_ / std::to_string(seed);
-    gen::Generate(seed, gen::Options{}, dir.string());
-    const vxctest::RunResult vxc = vxctest::run_vxc(dir);
-    if (vxc.status != 0 || vxc.out.find("ERROR=0") == std::string::npos) continue;
-    const dump::Image img = dump::ReadFlashFile(dir / "kavon.bin");
-    const dump::Dump d = dump::Decode(img, nullptr);
-    if (d.screens.empty()) continue;
+  const auto types = vxctest::each_generated(dir_, 24, [](const fs::path&, const dump::Image& img, const dump::Dump& d) {
+    if (d.screens.empty()) return;
     sim::Options o;
     o.simulate = true;
     sim::Panel panel(img, d, o);
@@ -435,13 +427,12 @@ TEST_F(SimGenerated, EveryScreenOfGeneratedProjectsIsDrawnLive) {
     EXPECT_EQ(state["objects"].size(), d.screens[static_cast<std::size_t>(panel.Screen())].objects.size());
     const preview::Values values = panel.Values();
     for (std::size_t i = 0; i < d.screens.size(); ++i) {
-      for (const dump::Object& ob : d.screens[i].objects) types.insert(ob.type);
       std::string png;
       EXPECT_EQ(preview::EncodePng(preview::RenderScreen(img, d, static_cast<int>(i), &values), png), "") << i;
       EXPECT_FALSE(png.empty());
     }
     panel.Stop();
-  }
+  });
   for (const TypObiektu& t : TYPY_OBIEKTOW) EXPECT_EQ(types.count(t.nazwa), 1u) << t.nazwa;
 }
 
