@@ -16,6 +16,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -226,6 +227,63 @@ int SYS_Zamien(const char* from, const char* to) {
   return -1;
 }
 
+namespace {
+
+std::string in_folder(const SysFolder& f, const char* name) { return f.sciezka + "/" + name; }
+
+}  // namespace
+
+bool SYS_OtworzFolder(SysFolder& f, const char* path) {
+  SYS_ZamknijFolder(f);
+  const DWORD a = ::GetFileAttributesW(wide(path).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    errno = errno_of(::GetLastError());
+    return false;
+  }
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  f.sciezka = path;
+  f.uchwyt = 0;
+  return true;
+}
+
+void SYS_ZamknijFolder(SysFolder& f) {
+  f.uchwyt = -1;
+  f.sciezka.clear();
+}
+
+int SYS_PustyW(const SysFolder& f) {
+  std::error_code ec;
+  const bool empty = fs::is_empty(SYS_Sciezka(f.sciezka), ec);
+  if (ec) {
+    errno = ec.value();
+    return -1;
+  }
+  return empty ? 1 : 0;
+}
+
+SysRodzaj SYS_RodzajW(const SysFolder& f, const char* name, bool przez_link) {
+  const DWORD a = ::GetFileAttributesW(wide(in_folder(f, name).c_str()).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return SysRodzaj::Brak;
+  if (!przez_link && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return SysRodzaj::Link;
+  if (a & FILE_ATTRIBUTE_DIRECTORY) return SysRodzaj::Folder;
+  return SysRodzaj::Plik;
+}
+
+int SYS_UtworzNowyW(const SysFolder& f, const char* name) { return SYS_UtworzNowy(in_folder(f, name).c_str()); }
+
+int SYS_OtworzUrzadzenieW(const SysFolder& f, const char* name) {
+  return SYS_OtworzUrzadzenie(in_folder(f, name).c_str());
+}
+
+int SYS_ZamienW(const SysFolder& f, const char* from, const char* to) {
+  return SYS_Zamien(in_folder(f, from).c_str(), in_folder(f, to).c_str());
+}
+
+int SYS_UsunW(const SysFolder& f, const char* name) { return SYS_Usun(in_folder(f, name).c_str()); }
+
 std::uint64_t SYS_Proces() { return static_cast<std::uint64_t>(::GetCurrentProcessId()); }
 
 bool SYS_Zablokuj(SysBlokada& b, const char* folder, bool czekaj, void (*czeka)()) {
@@ -395,6 +453,90 @@ std::FILE* SYS_Fopen(const char* path, const char* mode) { return std::fopen(pat
 int SYS_Usun(const char* path) { return ::unlink(path); }
 
 int SYS_Zamien(const char* from, const char* to) { return std::rename(from, to); }
+
+bool SYS_OtworzFolder(SysFolder& f, const char* path) {
+  SYS_ZamknijFolder(f);
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  f.uchwyt = fd;
+  f.sciezka = path;
+  return true;
+}
+
+void SYS_ZamknijFolder(SysFolder& f) {
+  if (f.uchwyt >= 0) ::close(static_cast<int>(f.uchwyt));
+  f.uchwyt = -1;
+  f.sciezka.clear();
+}
+
+int SYS_PustyW(const SysFolder& f) {
+  // Read through a descriptor of its own: the folder's stays where it is.
+  const int fd = ::openat(static_cast<int>(f.uchwyt), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  int empty = 1;
+  errno = 0;
+  while (const dirent* e = ::readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+      empty = 0;
+      break;
+    }
+  if (empty && errno) empty = -1;
+  const int err = errno;
+  ::closedir(d);
+  errno = err;
+  return empty;
+}
+
+SysRodzaj SYS_RodzajW(const SysFolder& f, const char* name, bool przez_link) {
+  struct stat st {};
+  if (::fstatat(static_cast<int>(f.uchwyt), name, &st, przez_link ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+    return SysRodzaj::Brak;
+  if (S_ISREG(st.st_mode)) return SysRodzaj::Plik;
+  if (S_ISDIR(st.st_mode)) return SysRodzaj::Folder;
+  if (S_ISLNK(st.st_mode)) return SysRodzaj::Link;
+  if (S_ISFIFO(st.st_mode)) return SysRodzaj::Potok;
+  if (S_ISCHR(st.st_mode)) return SysRodzaj::Urzadzenie;
+  return SysRodzaj::Inny;
+}
+
+int SYS_UtworzNowyW(const SysFolder& f, const char* name) {
+  return ::openat(static_cast<int>(f.uchwyt), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                  0666);
+}
+
+int SYS_OtworzUrzadzenieW(const SysFolder& f, const char* name) {
+  errno = 0;
+  const int fd = ::openat(static_cast<int>(f.uchwyt), name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  // Only a pipe or a character device is written in place; anything else
+  // found there since it was looked at is written as a new file.
+  if (::fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+    ::close(fd);
+    return -2;
+  }
+  if (SYS_Blokujacy(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+int SYS_ZamienW(const SysFolder& f, const char* from, const char* to) {
+  const int dir = static_cast<int>(f.uchwyt);
+  return ::renameat(dir, from, dir, to);
+}
+
+int SYS_UsunW(const SysFolder& f, const char* name) { return ::unlinkat(static_cast<int>(f.uchwyt), name, 0); }
 
 std::uint64_t SYS_Proces() { return static_cast<std::uint64_t>(::getpid()); }
 

@@ -82,6 +82,35 @@ int SYS_Usun(const char* path);
 // replaced in one step; a read-only file there is not replaced (EACCES).
 int SYS_Zamien(const char* from, const char* to);
 
+// A folder opened once, in which outputs are then made by name (the tools'
+// output folders): on Linux every call below works on the folder that was
+// opened, whatever is renamed or linked in its place afterwards; on Windows
+// it works by the folder's path.
+struct SysFolder {
+  std::intptr_t uchwyt = -1;
+  std::string sciezka;  // as given, for messages and for Windows
+};
+// Opens a folder (a link to a folder is followed, by the system's rules for
+// links); false with errno (ENOTDIR when it is no folder).
+bool SYS_OtworzFolder(SysFolder& f, const char* path);
+void SYS_ZamknijFolder(SysFolder& f);
+// 1 when the opened folder holds nothing, 0 when it holds something, -1
+// with errno when it cannot be read.
+int SYS_PustyW(const SysFolder& f);
+// What lies at a name in the folder: the name itself, or where a link
+// leads when `przez_link` is set (a link that leads nowhere is then Brak).
+enum class SysRodzaj { Brak, Plik, Folder, Link, Potok, Urzadzenie, Inny };
+SysRodzaj SYS_RodzajW(const SysFolder& f, const char* name, bool przez_link);
+// SYS_UtworzNowy, SYS_OtworzUrzadzenie, SYS_Zamien and SYS_Usun for a name
+// in the folder. SYS_OtworzUrzadzenieW follows a link by the system's rules
+// (so /dev/stdout opens the run's standard output); SYS_ZamienW puts the
+// file in place of whatever the name holds, a link itself included, and
+// never follows it; SYS_UsunW is safe in a signal handler on Linux.
+int SYS_UtworzNowyW(const SysFolder& f, const char* name);
+int SYS_OtworzUrzadzenieW(const SysFolder& f, const char* name);
+int SYS_ZamienW(const SysFolder& f, const char* from, const char* to);
+int SYS_UsunW(const SysFolder& f, const char* name);
+
 // A number of this process, for names that two runs must not share.
 std::uint64_t SYS_Proces();
 

@@ -49,26 +49,32 @@ std::uint64_t run_key() {
 // handler may read them at any moment, so an entry is set only once its
 // name is complete and cleared before the name changes.
 constexpr int kLive = 8;
-const char* volatile live[kLive] = {};
+const OutFile* volatile live[kLive] = {};
 
-void live_add(const char* temp) {
+void live_add(const OutFile* f) {
   for (auto& slot : live)
     if (!slot) {
-      slot = temp;
+      slot = f;
       return;
     }
 }
 
-void live_drop(const char* temp) {
+void live_drop(const OutFile* f) {
   for (auto& slot : live)
-    if (slot == temp) slot = nullptr;
+    if (slot == f) slot = nullptr;
 }
 
 }  // namespace
 
 void OUT_UsunTymczasowe() {
-  for (const char* temp : live)
-    if (temp) SYS_Usun(temp);
+  for (const OutFile* f : live)
+    if (f) f->remove_temp();
+}
+
+void OutFile::remove_temp() const {
+  if (!temp_[0]) return;
+  if (dir_) SYS_UsunW(*dir_, temp_);
+  else SYS_Usun(temp_);
 }
 
 bool OUT_NazwaTymczasowa(char* out, std::size_t size, const char* target, unsigned n) {
@@ -82,6 +88,7 @@ bool OutFile::create(const char* path) {
   error_ = 0;
   used_ = 0;
   direct_ = false;
+  dir_ = nullptr;
   temp_[0] = '\0';
   if (!copy_path(path_, sizeof path_, path)) {
     fail(ENAMETOOLONG);
@@ -116,12 +123,59 @@ bool OutFile::create(const char* path) {
     direct_ = false;
     return false;
   }
+  return open_stream(fd);
+}
+
+bool OutFile::create_in(const OutFolder& folder, const char* name, OutName kind) {
+  discard();
+  error_ = 0;
+  used_ = 0;
+  direct_ = false;
+  dir_ = &folder.sys();
+  temp_[0] = '\0';
+  const std::string& in = folder.path();
+  const bool here = in.empty() || in == ".";
+  const int n = std::snprintf(path_, sizeof path_, "%s%s%s", here ? "" : in.c_str(),
+                              here || in.back() == '/' ? "" : "/", name);
+  if (n < 0 || static_cast<std::size_t>(n) >= sizeof path_ || !copy_path(target_, sizeof target_, name)) {
+    fail(ENAMETOOLONG);
+    return false;
+  }
+  if (!*name || std::strchr(name, '/') || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+    fail(EINVAL);
+    return false;
+  }
+  // The name itself is looked at, never what a link there leads to; only a
+  // file the user named is written in place when it is a pipe or a
+  // character device (also through a link: /dev/stdout).
+  const SysRodzaj at = SYS_RodzajW(*dir_, name, false);
+  if (at == SysRodzaj::Folder) {
+    fail(EISDIR);
+    return false;
+  }
+  const auto in_place = [](SysRodzaj r) { return r == SysRodzaj::Potok || r == SysRodzaj::Urzadzenie; };
+  int fd = -2;
+  if (kind == OutName::Given &&
+      (in_place(at) || (at == SysRodzaj::Link && in_place(SYS_RodzajW(*dir_, name, true))))) {
+    fd = SYS_OtworzUrzadzenieW(*dir_, name);
+    direct_ = fd >= 0;
+  }
+  if (fd == -2) fd = open_temp();
+  if (fd < 0) {
+    fail(errno ? errno : EIO);
+    direct_ = false;
+    return false;
+  }
+  return open_stream(fd);
+}
+
+bool OutFile::open_stream(int fd) {
   file_ = SYS_Strumien(fd, "wb");
   if (!file_) {
     fail(errno ? errno : EIO);
     SYS_Zamknij(fd);
-    if (!direct_) SYS_Usun(temp_);
-    live_drop(temp_);
+    live_drop(this);
+    if (!direct_) remove_temp();
     temp_[0] = '\0';
     direct_ = false;
     return false;
@@ -145,9 +199,9 @@ int OutFile::open_temp() {
       return -1;
     }
     errno = 0;
-    const int fd = SYS_UtworzNowy(temp_);
+    const int fd = dir_ ? SYS_UtworzNowyW(*dir_, temp_) : SYS_UtworzNowy(temp_);
     if (fd >= 0) {
-      live_add(temp_);
+      live_add(this);
       return fd;
     }
     if (errno != EEXIST) break;
@@ -173,19 +227,26 @@ bool OutFile::commit() {
   errno = 0;
   if (std::fclose(file_) != 0) fail(errno);
   file_ = nullptr;
-  if (!error_ && !direct_) {
+  if (!error_ && !direct_ && dir_) {
+    // One step, over whatever the name holds: the tools' outputs are never
+    // missing for a moment, and a link there is replaced, not followed.
+    live_drop(this);
+    errno = 0;
+    if (SYS_ZamienW(*dir_, temp_, target_) != 0) fail(errno);
+  } else if (!error_ && !direct_) {
     // Complete now: a run stopped from here on leaves it rather than nothing
     // at all once the older file has gone.
-    live_drop(temp_);
+    live_drop(this);
     // The older file goes first (see the header).
     OUT_Usun(target_);
     errno = 0;
     if (SYS_Zamien(temp_, target_) != 0) fail(errno);
   }
+  live_drop(this);
   // Only this run's own temporary file is ever removed.
-  if (error_ && !direct_) SYS_Usun(temp_);
-  live_drop(temp_);
+  if (error_ && !direct_) remove_temp();
   temp_[0] = '\0';
+  dir_ = nullptr;
   return error_ == 0;
 }
 
@@ -194,9 +255,10 @@ void OutFile::discard() {
   std::fclose(file_);
   file_ = nullptr;
   used_ = 0;
-  if (!direct_) SYS_Usun(temp_);
-  live_drop(temp_);
+  live_drop(this);
+  if (!direct_) remove_temp();
   temp_[0] = '\0';
+  dir_ = nullptr;
 }
 
 void OutFile::flush() {

@@ -22,12 +22,50 @@
 // once with ENXIO. Every write and the close are checked: the first failure
 // is kept, later writes are dropped, and commit() then removes the temporary
 // file and returns false.
+//
+// The tools (vxc-dump, vxc-preview) write by name into a folder opened once
+// (OutFolder, create_in): no link in an output folder is ever followed. The
+// temporary file is made in that folder and renamed over the name, so a link,
+// pipe or device found at the name is replaced itself and what a link points
+// at is never touched; only a file the user named on the command line may be
+// a pipe or a character device written in place (`--ihex /dev/stdout`). A
+// folder at the name is refused.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "base/common.h"
+#include "base/platform.h"
+
+// A folder of outputs, opened once: the files made in it by name land in
+// this folder whatever is renamed or linked in its place later.
+class OutFolder {
+ public:
+  OutFolder() = default;
+  OutFolder(const OutFolder&) = delete;
+  OutFolder& operator=(const OutFolder&) = delete;
+  ~OutFolder() { SYS_ZamknijFolder(folder_); }
+
+  // False with errno when `path` is no folder that can be opened.
+  bool open(const std::string& path) { return SYS_OtworzFolder(folder_, path.c_str()); }
+  const SysFolder& sys() const { return folder_; }
+  const std::string& path() const { return folder_.sciezka; }
+
+ private:
+  SysFolder folder_;
+};
+
+// What a tool's output name is.
+enum class OutName {
+  // A name the tool chose in its output folder: whatever is there (a file, a
+  // link, a pipe, a device) is replaced by the new file.
+  Chosen,
+  // A file named on the command line: as Chosen, but a pipe or a character
+  // device, or a link that leads to one, is written in place.
+  Given,
+};
 
 class OutFile {
  public:
@@ -40,6 +78,9 @@ class OutFile {
   // when it cannot be created, error() then tells why; a folder of that name
   // is such a case, and so is a pipe without a reader.
   bool create(const char* path);
+  // Starts the file `name` (no "/" in it) in `folder`, which stays open
+  // until the file is committed or dropped; see the top of this header.
+  bool create_in(const OutFolder& folder, const char* name, OutName kind);
   // Writes out the buffer, closes and puts the file in place under its name.
   // False when any write, the close or the rename failed (or the file was
   // never created); nothing is then left under the temporary name.
@@ -75,6 +116,11 @@ class OutFile {
   int open_in_place();
   // Creates this run's temporary file beside the target; -1 with errno.
   int open_temp();
+  // Takes the opened file as the output; false (and nothing left) on failure.
+  bool open_stream(int fd);
+  // Removes the temporary file; safe in a signal handler.
+  void remove_temp() const;
+  friend void OUT_UsunTymczasowe();
 
   // Large enough that the system calls cost little next to formatting,
   // small enough to stay in the processor's cache between two writes.
@@ -82,6 +128,7 @@ class OutFile {
   static constexpr std::size_t kPath = 4096;
   std::FILE* file_ = nullptr;
   bool direct_ = false;  // written in place, not through the temporary name
+  const SysFolder* dir_ = nullptr;  // create_in: target_ and temp_ are names in it
   int error_ = 0;
   std::size_t used_ = 0;
   char path_[kPath] = {};    // as given

@@ -72,6 +72,31 @@ TEST_F(DumpExport, StandardHexExportIsReadBackAsTheSameImage) {
   EXPECT_EQ(a, b);
 }
 
+// An output named on the command line that is a link is replaced by the
+// file, never written through: the file it points at stays as it was. A
+// link to a character device (/dev/stdout, /dev/null) is written in place.
+TEST_F(DumpExport, ALinkAtAnOutputIsReplacedNotFollowed) {
+  vxctest::copy_fixture("controls", dir_);
+  ASSERT_TRUE(vxctest::compile(dir_));
+  fs::create_directories(dir_ / "out");
+  vxctest::write_file(dir_ / "cudzy.dat", "cudzy");
+  fs::create_symlink("../cudzy.dat", dir_ / "out" / "image.hex");
+  fs::create_symlink("../cudzy.dat", dir_ / "out" / "adresy_c.h");
+  fs::create_symlink("/dev/null", dir_ / "out" / "null.hex");
+  for (const char* option : {"--ihex", "--c-header"}) {
+    const std::string file = std::string("out/") + (option == std::string("--ihex") ? "image.hex" : "adresy_c.h");
+    const vxctest::DumpResult r = vxctest::run_dump(dir_, {option, file});
+    ASSERT_EQ(r.status, 0) << option << ": " << r.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / file))) << option;
+  }
+  EXPECT_EQ(vxctest::read_file(dir_ / "cudzy.dat"), "cudzy");
+  EXPECT_EQ(vxctest::run_dump(dir_, {"--ihex", "out/null.hex"}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "out" / "null.hex"));
+  const vxctest::DumpResult r = vxctest::run_dump(dir_, {"--ihex", "out/"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("out/: cannot be written (Is a directory)"), std::string::npos) << r.err;
+}
+
 // The header of a compiled project: every block of adresy.h as a macro with
 // its address, accepted by gcc.
 TEST_F(DumpExport, CHeaderOfAProjectCompiles) {

@@ -3,9 +3,12 @@
 #include "image/outfile.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -226,6 +229,120 @@ TEST_F(OutFileTest, RemovingAnOutputSparesAFolderAndAPipe) {
   EXPECT_TRUE(fs::is_fifo("kavon.bin"));
   EXPECT_FALSE(fs::exists(fs::symlink_status("adresy.h")));
   EXPECT_EQ(read_file("poza/plik"), "zostaje");  // the link goes, not what it points at
+}
+
+// The tools' outputs: made by name in a folder opened once. Whatever a
+// chosen name holds is replaced by the new file, and nothing a link there
+// points at is touched; a file the user named may be a pipe or a character
+// device written in place, also through a link (/dev/stdout).
+TEST_F(OutFileTest, AToolsOutputReplacesALinkAndNeverFollowsIt) {
+  fs::create_directory("out");
+  fs::create_directory("poza");
+  write_file("poza/cudzy.txt", "cudzy");
+  OutFolder folder;
+  ASSERT_TRUE(folder.open("out"));
+  fs::create_symlink("../poza/cudzy.txt", "out/projekt.txt");  // planted after the folder was looked at
+  fs::create_symlink("../poza/brak.txt", "out/ster0.txt");     // leads nowhere
+  fs::create_symlink("../poza", "out/ekran0.txt");             // leads to a folder
+  ASSERT_EQ(::mkfifo("out/ekran1.txt", 0600), 0);              // nobody reads it
+  for (const OutName kind : {OutName::Chosen, OutName::Given})
+    for (const char* name : {"projekt.txt", "ster0.txt", "ekran0.txt", "ekran1.txt"}) {
+      SCOPED_TRACE(name);
+      if (kind == OutName::Given && std::string(name) == "ekran1.txt") continue;  // a pipe: below
+      ASSERT_TRUE(out().create_in(folder, name, kind)) << std::strerror(out().error());
+      out().printf("nowy");
+      ASSERT_TRUE(out().commit());
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path("out") / name)));
+      EXPECT_EQ(read_file((fs::path("out") / name).string()), "nowy");
+    }
+  EXPECT_EQ(read_file("poza/cudzy.txt"), "cudzy");
+  EXPECT_FALSE(fs::exists("poza/brak.txt"));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+
+  // A folder at the name is refused, and so is a name that is no name.
+  fs::create_directory("out/preview");
+  EXPECT_FALSE(out().create_in(folder, "preview", OutName::Chosen));
+  EXPECT_EQ(out().error(), EISDIR);
+  for (const char* bad : {"", ".", "..", "../poza/cudzy.txt"}) {
+    EXPECT_FALSE(out().create_in(folder, bad, OutName::Given)) << bad;
+    EXPECT_EQ(out().error(), EINVAL) << bad;
+  }
+  EXPECT_EQ(read_file("poza/cudzy.txt"), "cudzy");
+}
+
+TEST_F(OutFileTest, AGivenPipeOrDeviceIsWrittenInPlaceAChosenOneReplaced) {
+  fs::create_directory("out");
+  ASSERT_EQ(::mkfifo("out/wynik.hex", 0600), 0);
+  fs::create_symlink("/dev/null", "out/null.hex");
+  OutFolder folder;
+  ASSERT_TRUE(folder.open("out"));
+  // Given: a pipe nobody reads fails at once; a link to a character device
+  // is written through and stays.
+  EXPECT_FALSE(out().create_in(folder, "wynik.hex", OutName::Given));
+  EXPECT_EQ(out().error(), ENXIO);
+  ASSERT_TRUE(out().create_in(folder, "null.hex", OutName::Given));
+  EXPECT_STREQ(out().temp_path(), "");
+  out().printf("nic");
+  EXPECT_TRUE(out().commit());
+  EXPECT_TRUE(fs::is_symlink("out/null.hex"));
+  // Chosen: both are replaced by plain files.
+  for (const char* name : {"wynik.hex", "null.hex"}) {
+    ASSERT_TRUE(out().create_in(folder, name, OutName::Chosen)) << name;
+    out().printf("plik");
+    ASSERT_TRUE(out().commit());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path("out") / name))) << name;
+  }
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// The files land in the folder that was opened, even when its name is
+// taken over by a link to another folder meanwhile.
+TEST_F(OutFileTest, AToolsOutputLandsInTheFolderOpened) {
+  fs::create_directory("out");
+  fs::create_directory("poza");
+  OutFolder folder;
+  ASSERT_TRUE(folder.open("out"));
+  fs::rename("out", "stary");
+  fs::create_symlink("poza", "out");
+  ASSERT_TRUE(out().create_in(folder, "index.html", OutName::Chosen));
+  out().printf("strona");
+  ASSERT_TRUE(out().commit());
+  EXPECT_EQ(read_file("stary/index.html"), "strona");
+  EXPECT_FALSE(fs::exists("poza/index.html"));
+  EXPECT_EQ(SYS_PustyW(folder.sys()), 0);
+  OutFolder empty;
+  ASSERT_TRUE(empty.open("poza"));
+  EXPECT_EQ(SYS_PustyW(empty.sys()), 1);
+  OutFolder none;
+  EXPECT_FALSE(none.open("stary/index.html"));
+  EXPECT_EQ(errno, ENOTDIR);
+}
+
+// A run stopped by a signal while an output is being written leaves no
+// temporary file, in a folder of outputs as beside the compiler's own.
+TEST_F(OutFileTest, AStoppedRunLeavesNoTemporaryFile) {
+  fs::create_directory("out");
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SYS_PrzyZatrzymaniu(OUT_UsunTymczasowe);
+      OutFolder folder;
+      static OutFile a, b;
+      if (!folder.open("out") || !a.create_in(folder, "ekran0.png", OutName::Chosen) || !b.create("adresy.h"))
+        ::_exit(3);
+      a.printf("pol");
+      b.printf("pol");
+      ::raise(sig);
+      ::_exit(4);  // not reached: the signal ends the run
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

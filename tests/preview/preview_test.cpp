@@ -192,6 +192,23 @@ TEST_F(Preview, FailedWriteLeavesNoFileBehind) {
   EXPECT_EQ(entries, 1);
 }
 
+// Links at the names of the page and of a picture, planted in the output
+// folder by someone else: both are replaced by the files, and the files
+// they point at stay as they were.
+TEST_F(Preview, LinksInTheOutputFolderAreReplacedNotFollowed) {
+  fs::create_directories(dir_ / "out");
+  vxctest::write_file(dir_ / "cudzy.txt", "cudzy");
+  fs::create_symlink("../cudzy.txt", dir_ / "out" / "index.html");
+  fs::create_symlink("../cudzy.txt", dir_ / "out" / "ekran0.png");
+  const vxctest::RunResult r = run_preview(dir_, {"--out", "out"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(vxctest::read_file(dir_ / "cudzy.txt"), "cudzy");
+  for (const char* name : {"index.html", "ekran0.png"})
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "out" / name))) << name;
+  Canvas c;
+  EXPECT_EQ(preview::ReadPng(dir_ / "out" / "ekran0.png", c), "");
+}
+
 TEST_F(Preview, StaleImageIsDrawnUnderAWarning) {
   // A screen file changed after the compile: its change is not in the image.
   fs::last_write_time(dir_ / "ekran1.txt", fs::last_write_time(dir_ / "kavon.bin") + std::chrono::seconds(10));

@@ -1,6 +1,7 @@
 #include "dump/export.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -72,8 +73,16 @@ class OutFileBuf : public std::streambuf {
 }  // namespace
 
 std::string WriteOutput(const std::filesystem::path& file, const std::function<void(std::ostream&)>& fill) {
+  // The file is made by name in its folder, opened once: a link at the name
+  // is replaced, never followed (a pipe or device there, as /dev/stdout, is
+  // written in place).
+  const std::filesystem::path parent = file.parent_path();
+  const std::string name = SYS_Tekst(file.filename());
+  if (name.empty() || name == "." || name == "..") return std::strerror(EISDIR);
+  OutFolder folder;
+  if (!folder.open(parent.empty() ? std::string(".") : SYS_Tekst(parent))) return std::strerror(errno);
   auto out = std::make_unique<OutFile>();  // its buffer is large
-  if (out->create(SYS_Tekst(file).c_str())) {
+  if (out->create_in(folder, name.c_str(), OutName::Given)) {
     OutFileBuf buf(*out);
     std::ostream stream(&buf);
     fill(stream);

@@ -286,14 +286,9 @@ std::string Page(const dump::Dump& d, const std::vector<int>& screens, const Val
   return h;
 }
 
-std::string WritePage(const dump::Dump& d, const std::vector<int>& screens, const std::filesystem::path& file,
-                      const Values* values) {
-  return WritePageText(Page(d, screens, values), file);
-}
-
-std::string WritePageText(const std::string& text, const std::filesystem::path& file) {
+std::string WritePageText(const std::string& text, const OutFolder& folder, const std::string& name) {
   OutFile out;
-  if (!out.create(file.c_str())) return std::strerror(out.error() ? out.error() : EIO);
+  if (!out.create_in(folder, name.c_str(), OutName::Chosen)) return std::strerror(out.error() ? out.error() : EIO);
   out.write(text.data(), text.size());
   if (!out.commit()) return std::strerror(out.error() ? out.error() : EIO);
   return "";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dump/model.h"
+#include "image/outfile.h"
 
 namespace preview {
 
@@ -25,11 +26,8 @@ std::string PictureName(int index);
 // an object that `values` (none: every value 0) hide is outlined dashed.
 std::string Page(const dump::Dump& d, const std::vector<int>& screens, const Values* values = nullptr);
 
-// Writes Page() to `file` under a temporary name and renames it into place:
-// "" when written, else why not (and no half-written page is left).
-std::string WritePage(const dump::Dump& d, const std::vector<int>& screens, const std::filesystem::path& file,
-                      const Values* values = nullptr);
-// Writes a page's `text` to `file` in the same way.
-std::string WritePageText(const std::string& text, const std::filesystem::path& file);
+// Writes a page's `text` as the file `name` of `folder` in the way WritePng
+// writes a picture: "" when written, else why not.
+std::string WritePageText(const std::string& text, const OutFolder& folder, const std::string& name);
 
 }  // namespace preview

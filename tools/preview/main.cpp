@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/platform.h"
 #include "driver/driver.h"
 #include "image/blocknames.h"
 #include "dump/decode.h"
@@ -23,6 +24,7 @@
 #include "dump/tool.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
+#include "image/outfile.h"
 #include "preview/html.h"
 #include "preview/pngfile.h"
 #include "preview/render.h"
@@ -103,6 +105,12 @@ int run(const Options& o) {
                  ec ? ec.message().c_str() : "a file of that name is there");
     return kFailed;
   }
+  // Every file is made by name in this folder, opened once (see OutFile).
+  OutFolder folder;
+  if (!folder.open(SYS_Tekst(out))) {
+    std::fprintf(stderr, "vxc-preview: %s: cannot be opened (%s)\n", out.c_str(), std::strerror(errno));
+    return kFailed;
+  }
   std::vector<int> drawn;
   for (int i = 0; i < screens; ++i)
     if (!o.screen || *o.screen == i) drawn.push_back(i);
@@ -113,7 +121,7 @@ int run(const Options& o) {
   std::future<std::string> page_text = std::async(std::launch::async, [&] { return preview::Page(d, drawn, given); });
   for (int i : drawn) {
     const fs::path file = out / preview::PictureName(i);
-    const std::string why = preview::WritePng(preview::RenderScreen(img, d, i, given), file);
+    const std::string why = preview::WritePng(preview::RenderScreen(img, d, i, given), folder, preview::PictureName(i));
     if (!why.empty()) {
       std::fprintf(stderr, "vxc-preview: %s: cannot be written (%s)\n", file.c_str(), why.c_str());
       page_text.wait();
@@ -121,7 +129,7 @@ int run(const Options& o) {
     }
   }
   const fs::path page = out / preview::PAGE_FILE;
-  const std::string why = preview::WritePageText(page_text.get(), page);
+  const std::string why = preview::WritePageText(page_text.get(), folder, preview::PAGE_FILE);
   if (!why.empty()) {
     std::fprintf(stderr, "vxc-preview: %s: cannot be written (%s)\n", page.c_str(), why.c_str());
     return kFailed;
@@ -132,6 +140,9 @@ int run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run stopped by Ctrl-C, kill or a closed terminal leaves no
+  // half-written picture or page of its own.
+  SYS_PrzyZatrzymaniu(OUT_UsunTymczasowe);
   Options o;
   bool options = true;
   for (int i = 1; i < argc; ++i) {

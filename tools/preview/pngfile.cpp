@@ -119,60 +119,16 @@ std::string errno_text(int err) { return std::strerror(err ? err : EIO); }
 
 }  // namespace
 
-std::string WritePng(const Canvas& canvas, const fs::path& file) {
-  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  std::string name = file.filename().string();
-  name.insert(name.begin(), '.');
-  name.append(".XXXXXX");
-  std::string tmp = (folder / name).string();
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) return errno_text(errno);
-  // mkstemp makes the file for its owner alone; the picture gets the
-  // permissions any new file of the user gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (fchmod(fd, 0666 & ~mask) != 0) {
-    const int err = errno;
-    close(fd);
-    unlink(tmp.c_str());
-    return errno_text(err);
+std::string WritePng(const Canvas& canvas, const OutFolder& folder, const std::string& name) {
+  std::string bytes;
+  const std::string why = EncodePng(canvas, bytes);
+  if (!why.empty()) return why;
+  OutFile out;
+  if (out.create_in(folder, name.c_str(), OutName::Chosen)) {
+    out.write(bytes.data(), bytes.size());
+    if (out.commit()) return "";
   }
-  std::FILE* out = fdopen(fd, "wb");
-  if (!out) {
-    const int err = errno;
-    close(fd);
-    unlink(tmp.c_str());
-    return errno_text(err);
-  }
-
-  std::vector<png_bytep> rows(Canvas::H);
-  // libpng reads the rows only; its interface is not const.
-  auto* px = const_cast<std::uint8_t*>(canvas.rgb().data());
-  for (int y = 0; y < Canvas::H; ++y) rows[y] = px + static_cast<std::size_t>(y) * Canvas::W * 3;
-
-  PngState state;
-  errno = 0;
-  bool ok = encode(out, nullptr, rows.data(), &state);
-  std::string why = ok ? "" : state.message;
-  if (ok && (std::fflush(out) != 0 || std::ferror(out) || fsync(fileno(out)) != 0)) {
-    ok = false;
-    why = errno_text(errno);
-  } else if (!ok && errno) {
-    why += std::string(" (") + std::strerror(errno) + ")";
-  }
-  errno = 0;
-  if (std::fclose(out) != 0 && ok) {
-    ok = false;
-    why = errno_text(errno);
-  }
-  if (ok) {
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    if (!ec) return "";
-    why = ec.message();
-  }
-  unlink(tmp.c_str());
-  return why;
+  return errno_text(out.error());
 }
 
 std::string EncodePng(const Canvas& canvas, std::string& bytes) {

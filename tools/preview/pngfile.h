@@ -4,16 +4,17 @@
 #include <filesystem>
 #include <string>
 
+#include "image/outfile.h"
 #include "preview/canvas.h"
 
 namespace preview {
 
-// Writes `canvas` to `file`: first to a new temporary file in the same
-// folder, which is renamed to `file` only when every write and the close
-// succeeded, so that a failed write never leaves a half-written file under
-// the real name (nor removes one that was there). Returns "" on success,
-// else why it failed.
-std::string WritePng(const Canvas& canvas, const std::filesystem::path& file);
+// Writes `canvas` as the file `name` of `folder` through an OutFile: under
+// a temporary name that is renamed over `name` once every write and the
+// close succeeded, so a failed or stopped run never leaves a half-written
+// picture, and a link at `name` is replaced, never followed. Returns "" on
+// success, else why it failed.
+std::string WritePng(const Canvas& canvas, const OutFolder& folder, const std::string& name);
 
 // `canvas` encoded as WritePng writes it, into `bytes` (a server sends it
 // without a file). Returns "" on success, else why it failed (and `bytes`
