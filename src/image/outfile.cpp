@@ -141,7 +141,12 @@ bool OutFile::create_in(const OutFolder& folder, const char* name, OutName kind)
     fail(ENAMETOOLONG);
     return false;
   }
-  if (!*name || std::strchr(name, '/') || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+#ifdef _WIN32
+  const char* separators = "/\\:";
+#else
+  const char* separators = "/";
+#endif
+  if (!*name || std::strpbrk(name, separators) || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
     fail(EINVAL);
     return false;
   }
