@@ -55,6 +55,21 @@ int ReadSterownikFile(const char* name) {
   return 1;
 }
 
+int STER_Liczba(std::uint8_t format, std::uint16_t word) {
+  if (format == STER_FORMAT_ZM) return (word & 0x8000) ? -static_cast<int>(word & 0x7FFF) : static_cast<int>(word);
+  return static_cast<std::int16_t>(word);
+}
+
+int STER_Najmniejsza(std::uint8_t format) { return format == STER_FORMAT_ZM ? -32767 : -32768; }
+
+bool STER_Slowo(std::uint8_t format, long value, std::uint16_t& word) {
+  if (format != STER_FORMAT_U2 && format != STER_FORMAT_ZM) return false;
+  if (value < STER_Najmniejsza(format) || value > STER_NAJWIEKSZA) return false;
+  if (format == STER_FORMAT_ZM && value < 0) word = static_cast<std::uint16_t>(0x8000 | -value);
+  else word = static_cast<std::uint16_t>(value & 0xFFFF);
+  return true;
+}
+
 void STER_UstawPanel() {
   MySterownikRec& p = MySterownikTab[STER_PANEL];
   p.sl_dadr = 0;

@@ -58,6 +58,25 @@ extern MySterownikRec MySterownikTab[STER_TAB];
 inline bool STER_Rejestr(const MySterownikRec& s, int a) { return a >= s.sl_dadr && a < s.sl_dadr + s.sl_dsize; }
 inline bool STER_Flaga(const MySterownikRec& s, int a) { return a >= s.sl_fadr && a < s.sl_fadr + s.sl_fsize; }
 
+// A register's 16 bits and the number they hold, by the controller's data
+// format (SL_DFORMAT=): two's complement ("u2", -32768 to 32767) or sign and
+// magnitude ("zm", -32767 to 32767: the top bit is the sign, the other 15
+// the magnitude, and 0x8000 is a negative zero, which holds 0). The panel's
+// own registers (controller 8) are two's complement. Every tool that shows
+// a register or writes one goes through these two.
+inline constexpr std::uint8_t STER_FORMAT_U2 = 0;
+inline constexpr std::uint8_t STER_FORMAT_ZM = 1;
+// The number `word` holds; a format code the compiler never stores is read
+// as two's complement, the compiler's default.
+int STER_Liczba(std::uint8_t format, std::uint16_t word);
+// The word that holds `value`: false, and `word` untouched, when the format
+// has none (a number past its range, or a format code the compiler never
+// stores, for which no word is known to be right).
+bool STER_Slowo(std::uint8_t format, long value, std::uint16_t& word);
+// The numbers a register of the format holds.
+int STER_Najmniejsza(std::uint8_t format);
+inline constexpr int STER_NAJWIEKSZA = 32767;
+
 // Reads one controller file into entry KOMPIL_IdSterownika; 1 when complete.
 int ReadSterownikFile(const char* name);
 

@@ -356,6 +356,39 @@ TEST_F(PreviewObjects, NumbersShowTheirValueInTheirFormat) {
   }
 }
 
+// The same field on a controller whose registers are in sign and
+// magnitude (SL_DFORMAT=zm): 0x8005 holds -5, drawn "-0.5", where a two's
+// complement controller holds -32763 there, past the format. A negative
+// number in the values file is turned into that controller's bits.
+TEST_F(PreviewObjects, NumbersOfASignAndMagnitudeController) {
+  struct Case {
+    const char* format;
+    const char* values;
+    const char* fraction;  // cells of "fx3.1" at 20, 100
+  };
+  const Case cases[] = {
+      {"u2", "0;10;32773\n", "#####"}, {"u2", "0;10;-5\n", "####."},      {"u2", "0;10;65535\n", "####."},
+      {"zm", "0;10;32773\n", "####."}, {"zm", "0;10;-5\n", "####."},      {"zm", "0;10;32768\n", "###.."},
+      {"zm", "0;10;-9999\n", "#####"}, {"zm", "0;10;-32767\n", "#####"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.format) + ": " + k.values);
+    std::string ster = vxctest::read_file(dir_ / "ster0.txt");
+    ster.replace(ster.find("SL_DFORMAT=") + 11, 2, k.format);
+    vxctest::write_file(dir_ / "ster0.txt", ster);
+    ASSERT_TRUE(vxctest::compile(dir_));
+    EXPECT_EQ(inked(draw(0, k.values), 20, 100, 5), k.fraction);
+  }
+  // -32768 has no bits in sign and magnitude.
+  vxctest::write_file(dir_ / "v.values", "0;10;-32768\n");
+  const vxctest::RunResult r = run_preview(dir_, {"--values", "v.values", "--out", "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("v.values:1: the value must be a number from -32767 to 65535 for controller 0 (sign and "
+                       "magnitude), not '-32768'"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST(PreviewNumbers, FormattedAsTheDisplayFormatSays) {
   // Codes of the format words: N digits, +16 for ".1", +32 for "0".
   struct Case {
@@ -554,7 +587,8 @@ TEST_F(PreviewObjects, TitleBarProgramBarAndAlertBox) {
     bool first;                    // with the first alert ("Pierwszy", 8 cells from 200)
   };
   const Case cases[] = {
-      {nullptr, lo, lo, lo, lo, true, true},
+      // Without values every value is 0, and no alert's condition holds.
+      {nullptr, lo, lo, lo, lo, false, false},
       // 6:00 to 12:00: pixels 60 to 119.
       {"0;20;6\n0;21;0\n0;22;12\n0;23;0\n0;30;0\n0;31;1\n", lo, hi, hi, lo, true, false},
       // 5:59 to 12:06: from 59.9 (59) to 121.

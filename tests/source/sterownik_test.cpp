@@ -218,4 +218,55 @@ TEST_F(ControllersProject, MissingFileFailsButTheNextIsRead) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "projekt.hex"));
 }
 
+// A register's bits and the number they hold, in both data formats, on both
+// sides of each edge; the sign-and-magnitude negative zero holds 0 and is
+// never written.
+TEST(SterownikWartosc, BitsAndNumbersByDataFormat) {
+  struct Case {
+    std::uint8_t format;
+    std::uint16_t word;
+    int number;
+  };
+  const Case cases[] = {
+      {STER_FORMAT_U2, 0x0000, 0},      {STER_FORMAT_U2, 0x7FFF, 32767}, {STER_FORMAT_U2, 0x8000, -32768},
+      {STER_FORMAT_U2, 0x8001, -32767}, {STER_FORMAT_U2, 0xFFFF, -1},    {STER_FORMAT_U2, 0xFFFB, -5},
+      {STER_FORMAT_ZM, 0x0000, 0},      {STER_FORMAT_ZM, 0x7FFF, 32767}, {STER_FORMAT_ZM, 0x8001, -1},
+      {STER_FORMAT_ZM, 0x8005, -5},     {STER_FORMAT_ZM, 0xFFFF, -32767},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.format) + ": " + std::to_string(k.word));
+    EXPECT_EQ(STER_Liczba(k.format, k.word), k.number);
+    std::uint16_t w = 0x1234;
+    ASSERT_TRUE(STER_Slowo(k.format, k.number, w));
+    EXPECT_EQ(w, k.word);
+  }
+  EXPECT_EQ(STER_Liczba(STER_FORMAT_ZM, 0x8000), 0);  // negative zero
+  std::uint16_t w = 0x1234;
+  EXPECT_TRUE(STER_Slowo(STER_FORMAT_ZM, 0, w));
+  EXPECT_EQ(w, 0x0000);
+  // Past the ends: no bits, and the word stays as it was.
+  struct Out {
+    std::uint8_t format;
+    long number;
+  };
+  for (const Out& k : {Out{STER_FORMAT_U2, -32769}, Out{STER_FORMAT_U2, 32768}, Out{STER_FORMAT_ZM, -32768},
+                       Out{STER_FORMAT_ZM, 32768}, Out{2, 0}, Out{255, 5}}) {
+    w = 0x1234;
+    EXPECT_FALSE(STER_Slowo(k.format, k.number, w)) << int{k.format} << ": " << k.number;
+    EXPECT_EQ(w, 0x1234);
+  }
+  EXPECT_EQ(STER_Najmniejsza(STER_FORMAT_U2), -32768);
+  EXPECT_EQ(STER_Najmniejsza(STER_FORMAT_ZM), -32767);
+  // A code the compiler never stores reads as its default, two's complement.
+  EXPECT_EQ(STER_Liczba(7, 0xFFFF), -1);
+  // Every word reads back to itself but the negative zero.
+  for (const std::uint8_t f : {STER_FORMAT_U2, STER_FORMAT_ZM})
+    for (unsigned word = 0; word <= 0xFFFF; ++word) {
+      if (f == STER_FORMAT_ZM && word == 0x8000) continue;
+      std::uint16_t back = 0;
+      ASSERT_TRUE(STER_Slowo(f, STER_Liczba(f, static_cast<std::uint16_t>(word)), back)) << word;
+      ASSERT_EQ(back, word);
+    }
+}
+
 }  // namespace

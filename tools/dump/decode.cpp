@@ -204,6 +204,7 @@ void Decoder::controllers(const MyProjektRec& p) {
     c.dsize = s.sl_dsize;
     c.fadr = s.sl_fadr;
     c.fsize = s.sl_fsize;
+    c.dformat = s.sl_dformat;
     const auto* rec = reinterpret_cast<const std::uint8_t*>(&s);
     auto& f = c.fields;
     f.push_back(NumberField("SL_ADR", rec, offsetof(MySterownikRec, sl_adr), 1, false));

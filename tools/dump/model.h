@@ -109,6 +109,7 @@ struct Screen {
 struct Controller {
   int index = 0;
   std::uint16_t dadr = 0, dsize = 0, fadr = 0, fsize = 0;
+  std::uint8_t dformat = 0;  // SL_DFORMAT= code: how its registers hold numbers (STER_Liczba)
   std::vector<Field> fields;
 };
 

@@ -89,7 +89,7 @@ int run(const Options& o) {
   const dump::Image& img = image.img;
   const dump::Dump& d = image.d;
   const std::optional<preview::Values> values =
-      o.values ? std::optional<preview::Values>(preview::ReadValues(*o.values)) : std::nullopt;
+      o.values ? std::optional<preview::Values>(preview::ReadValues(*o.values, &d)) : std::nullopt;
   const int screens = static_cast<int>(d.screens.size());
   if (o.screen && *o.screen >= screens) {
     std::fprintf(stderr, "vxc-preview: %s: has no screen %d (screens 0 to %d)\n", img.file.c_str(), *o.screen,

@@ -22,6 +22,7 @@
 #include "preview/text.h"
 #include "resources/picture.h"
 #include "source/options.h"
+#include "source/sterownik.h"
 
 namespace preview {
 
@@ -97,11 +98,14 @@ std::pair<const std::uint8_t*, std::size_t> picture(const dump::Image& img, cons
 
 // ---- Values and conditions.
 
-// The contents of a register or flag as a signed 16-bit number.
-int value(const Scene& s, int ster, int adr) {
-  const std::uint16_t v = s.values ? s.values->at(ster, adr) : static_cast<std::uint16_t>(METRYKI.value_unknown);
-  return static_cast<std::int16_t>(v);
+// The 16 bits of a register or flag.
+std::uint16_t word(const Scene& s, int ster, int adr) {
+  return s.values ? s.values->at(ster, adr) : static_cast<std::uint16_t>(METRYKI.value_unknown);
 }
+
+// The number a register holds, by its controller's data format (a flag's
+// 0 or 1 is the same in every format).
+int value(const Scene& s, int ster, int adr) { return STER_Liczba(DataFormat(s.d, ster), word(s, ster, adr)); }
 
 // `left op right` for a comparison sign of a decoded condition; a sign the
 // format has no code for holds, so that nothing is hidden by a guess.
@@ -120,8 +124,7 @@ bool holds(const Scene& s, const dump::Field& f, bool is_signed) {
   if (f.kind != dump::Kind::Condition || !f.value.is_object()) return true;
   const int ster = f.value.value("ster", 0), adr = f.value.value("adr", 0);
   const long right = f.value.value("value", 0L);
-  const int v = value(s, ster, adr);
-  const long left = is_signed ? v : static_cast<long>(static_cast<std::uint16_t>(v));
+  const long left = is_signed ? value(s, ster, adr) : static_cast<long>(word(s, ster, adr));
   return compare(left, f.value.value("op", std::string()), right);
 }
 
@@ -159,20 +162,18 @@ const dump::Field* entry_field(const std::vector<dump::Field>& entry, const char
 const std::vector<dump::Field>* chosen(const Scene& s, const dump::Field* list, int ster, int adr) {
   const auto all = entries(s, list);
   if (all.empty()) return nullptr;
-  if (s.values) {
-    const int v = value(s, ster, adr);
-    for (const auto* e : all)
-      if (number_or(entry_field(*e, "wartosc"), v + 1) == v) return e;
-  }
+  const int v = value(s, ster, adr);
+  for (const auto* e : all)
+    if (number_or(entry_field(*e, "wartosc"), v + 1) == v) return e;
   return all.front();
 }
 
-// The entry a list of conditional entries shows: without values the first,
-// with them the first whose condition holds (nullptr: none does).
+// The entry a list of conditional entries shows: the first whose condition
+// holds (nullptr: none does), with every value 0 when none are given, as
+// for every other condition.
 const std::vector<dump::Field>* first_holding(const Scene& s, const dump::Field* list) {
   const auto all = entries(s, list);
   if (all.empty()) return nullptr;
-  if (!s.values) return all.front();
   for (const auto* e : all) {
     const dump::Field* w = entry_field(*e, "warunek");
     if (!w || holds(s, *w, false)) return e;
@@ -411,6 +412,12 @@ Places places(int code) {
 int NumberWidth(int code) {
   const FormatVar16* f = format_row(code);
   return f ? METRYKI_ZnakiLiczby(*f) : Places{}.digits;
+}
+
+std::uint8_t DataFormat(const dump::Dump& d, int ster) {
+  for (const dump::Controller& c : d.controllers)
+    if (c.index == ster) return c.dformat;
+  return STER_FORMAT_U2;
 }
 
 std::string NumberText(int code, int value) {

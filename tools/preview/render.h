@@ -48,6 +48,10 @@ struct Scene {
   const Values* values;  // nullptr: none given
 };
 
+// The data format (SL_DFORMAT= code) of controller `ster`'s registers in
+// `d`: two's complement for the panel's own and for one the image has not.
+std::uint8_t DataFormat(const dump::Dump& d, int ster);
+
 // The families; `o` is an object of the screen being drawn, shown by its
 // condition.
 void DrawTextObject(Canvas& c, const Scene& s, const dump::Object& o);  // TXT

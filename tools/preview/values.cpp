@@ -8,6 +8,7 @@
 #include "base/infile.h"
 #include "dump/image.h"
 #include "objects/metryki.h"
+#include "preview/render.h"
 #include "source/sterownik.h"
 
 namespace preview {
@@ -39,7 +40,7 @@ std::uint16_t Values::at(int controller, int address) const {
   return it == given.end() ? static_cast<std::uint16_t>(METRYKI.value_unknown) : it->second;
 }
 
-Values ReadValues(const std::filesystem::path& file) {
+Values ReadValues(const std::filesystem::path& file, const dump::Dump* d) {
   std::string data;
   bool cut = false;
   InBlad why = InBlad::Brak;
@@ -76,12 +77,20 @@ Values ReadValues(const std::filesystem::path& file) {
     if (!number(text.substr(b + 1), -32768, 65535, value))
       throw fail("the value must be a number from -32768 to 65535, not '" + std::string(trim(text.substr(b + 1))) +
                  "'");
+    // A negative number is what the register holds, in its controller's
+    // data format; 0 to 65535 are its 16 bits as they are.
+    std::uint16_t bits = static_cast<std::uint16_t>(value & 0xFFFF);
+    const std::uint8_t format = d ? DataFormat(*d, static_cast<int>(ster)) : STER_FORMAT_U2;
+    if (value < 0 && !STER_Slowo(format, value, bits))
+      throw fail("the value must be a number from " + std::to_string(STER_Najmniejsza(format)) +
+                 " to 65535 for controller " + std::to_string(ster) + " (sign and magnitude), not '" +
+                 std::string(trim(text.substr(b + 1))) + "'");
     const std::pair<int, int> key{static_cast<int>(ster), static_cast<int>(adr)};
     if (const auto it = lines.find(key); it != lines.end())
       throw fail("controller " + std::to_string(ster) + " address " + std::to_string(adr) +
                  " is given on line " + std::to_string(it->second) + " already");
     lines[key] = line;
-    v.given[key] = static_cast<std::uint16_t>(value & 0xFFFF);
+    v.given[key] = bits;
   }
   return v;
 }

@@ -9,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include "dump/model.h"
+
 namespace preview {
 
 struct Values {
@@ -26,7 +28,10 @@ struct Values {
 // "#" is skipped), a number out of its range (controller 0 to 8, address 0
 // to 65535, value -32768 to 65535) or a register given twice is
 // dump::BadInput "FILE:LINE: what is wrong"; so is a file that cannot be
-// read.
-Values ReadValues(const std::filesystem::path& file);
+// read. A value from 0 to 65535 is the register's 16 bits as they are; a
+// negative one is the number it holds, turned into its bits by the data
+// format of its controller in `d` (two's complement without `d`), so -5 is
+// 0x8005 on a sign-and-magnitude controller, and -32768 has no bits there.
+Values ReadValues(const std::filesystem::path& file, const dump::Dump* d = nullptr);
 
 }  // namespace preview
