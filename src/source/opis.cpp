@@ -60,6 +60,9 @@ int OPIS_Linia(const LiniaOpisu& l, char* line, std::uint8_t* rekord, std::int16
         RAPORT_WarningProjekt(l.komunikat, KOMPIL_ObiektName);
         value = 0;
       }
+      // The cut value is the line's number: a later line without its own
+      // takes 0, never the number that was refused.
+      number = static_cast<std::int16_t>(value);
       OPIS_Zapisz(rekord, l, value);
       break;
     }
@@ -81,6 +84,7 @@ int OPIS_Linia(const LiniaOpisu& l, char* line, std::uint8_t* rekord, std::int16
         RAPORT_WarningProjekt(l.komunikat, KOMPIL_ObiektName, l.do_);
       }
       if (value < 0) value = 0;
+      number = value;  // as for a password: the count stored, not the one refused
       OPIS_Zapisz(rekord, l, static_cast<std::uint16_t>(value & 0xFF));
       break;
     }

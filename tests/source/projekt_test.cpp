@@ -225,6 +225,27 @@ TEST_F(ProjektTest, ANumberLineWithoutItsNumberTakesThePreviousOne) {
   EXPECT_EQ(read(lines, 0), 1);
   EXPECT_EQ(MyProjekt.ekrany, 64);
   EXPECT_EQ(MyProjekt.pass3, 9999);
+
+  // A number that was cut goes on as cut: a password replaced by 0 gives 0
+  // screens to a line without its number, not 10000 held to 64, and a
+  // count held to its limit, or a negative one stored as 0, goes on as that.
+  struct Case {
+    int at;
+    const char* line;
+    int ekrany, sterowniki;
+  };
+  for (const Case& k : {Case{5, "PASS3=10000", 0, 0}, Case{5, "PASS3=-1", 0, 0}, Case{5, "PASS3=9999", 64, 8},
+                        Case{8, "EKRANY=100", 64, 8}, Case{8, "EKRANY=-5", 0, 0}}) {
+    SCOPED_TRACE(k.line);
+    KOMPIL_ResetAll();
+    lines = kGood;
+    lines[static_cast<std::size_t>(k.at)] = k.line;
+    if (k.at < 8) lines[8] = "EKRANY";
+    lines[9] = "STER";
+    EXPECT_EQ(read(lines, 0), 1);
+    EXPECT_EQ(MyProjekt.ekrany, k.ekrany);
+    EXPECT_EQ(MyProjekt.sterowniki, k.sterowniki);
+  }
 }
 
 TEST_F(ProjektTest, EachFileStartsItsNumbersAtZero) {
