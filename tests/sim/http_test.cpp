@@ -7,11 +7,15 @@
 
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -38,29 +42,37 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
 
-// One request as raw bytes; the status of the answer, or 0 when none came
-// within 5 s (a closed connection without an answer is 0 too).
-int RawStatus(int port, const std::string& request, std::string* answer = nullptr) {
+// A connection to `address`:`port` from `source` (any when empty) whose
+// reads and writes give up after 5 s; -1 when it cannot be made.
+int Dial(const std::string& address, int port, const std::string& source = "") {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
+  if (fd < 0) return -1;
   timeval tv{5, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   sockaddr_in a{};
   a.sin_family = AF_INET;
+  if (!source.empty()) {
+    inet_pton(AF_INET, source.c_str(), &a.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
   a.sin_port = htons(static_cast<std::uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  inet_pton(AF_INET, address.c_str(), &a.sin_addr);
   if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     close(fd);
-    return 0;
+    return -1;
   }
-  // The server may answer (and close) before it has read everything.
-  for (std::size_t at = 0; at < request.size();) {
-    const ssize_t n = send(fd, request.data() + at, request.size() - at, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    at += static_cast<std::size_t>(n);
-  }
+  return fd;
+}
+
+// The head of the answer on `fd` (up to its blank line), or what came
+// before the connection ended or 5 s passed.
+std::string ReadHead(int fd) {
   std::string got;
   char buf[4096];
   while (got.find("\r\n\r\n") == std::string::npos) {
@@ -68,10 +80,30 @@ int RawStatus(int port, const std::string& request, std::string* answer = nullpt
     if (n <= 0) break;
     got.append(buf, static_cast<std::size_t>(n));
   }
+  return got;
+}
+
+int StatusOf(const std::string& answer) {
+  if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
+  return std::stoi(answer.substr(9, 3));
+}
+
+// One request as raw bytes; the status of the answer, or 0 when none came
+// within 5 s (a closed connection without an answer is 0 too).
+int RawStatus(int port, const std::string& request, std::string* answer = nullptr,
+              const std::string& address = "127.0.0.1") {
+  const int fd = Dial(address, port);
+  if (fd < 0) return 0;
+  // The server may answer (and close) before it has read everything.
+  for (std::size_t at = 0; at < request.size();) {
+    const ssize_t n = send(fd, request.data() + at, request.size() - at, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    at += static_cast<std::size_t>(n);
+  }
+  const std::string got = ReadHead(fd);
   close(fd);
   if (answer) *answer = got;
-  if (got.rfind("HTTP/1.1 ", 0) != 0 || got.size() < 12) return 0;
-  return std::stoi(got.substr(9, 3));
+  return StatusOf(got);
 }
 
 std::string Post(const std::string& path, const std::string& body, const std::string& type = "application/json",
@@ -409,6 +441,166 @@ TEST_F(SimHttp, StopEndsTheServerWithAnEventStreamOpen) {
   close(fd);
 }
 
+// A request's head: at most 100 header lines and 65536 bytes (request line,
+// header lines and the blank line), each limit tried on both sides.
+TEST_F(SimHttp, TheHeadOfARequestIsBounded) {
+  const auto lines = [](std::size_t n) {
+    std::string h;
+    for (std::size_t i = 0; i < n; ++i) h += "X-" + std::to_string(i) + ": 1\r\n";
+    return h;
+  };
+  // "GET /state HTTP/1.1\r\n" (21), "Host: 127.0.0.1\r\n" (17), the filler
+  // lines, "Connection: close\r\n" (19) and "\r\n" (2).
+  const auto of_bytes = [](std::size_t total) {
+    std::string h;
+    std::size_t left = total - 21 - 17 - 19 - 2;
+    while (left > 0) {
+      const std::size_t line = std::min<std::size_t>(left, 4000);
+      h += "X-Pad: " + std::string(line - 9, 'a') + "\r\n";
+      left -= line;
+    }
+    return h;
+  };
+  struct Case {
+    const char* what;
+    std::string headers;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"100 header lines", lines(98), 200},
+      {"101 header lines", lines(99), 431},
+      {"a head of 65536 bytes", of_bytes(65536), 200},
+      {"a head of 65537 bytes", of_bytes(65537), 431},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string request = Get("/state", c.headers);
+    if (c.status == 200 && c.headers.size() > 1000) {
+      ASSERT_EQ(request.size(), sim::MAX_HEAD_BYTES);
+    }
+    std::string answer;
+    EXPECT_EQ(RawStatus(port_, request, &answer), c.status) << answer.substr(0, 300);
+  }
+}
+
+// Slow clients: each request must be in within its deadline (408 and
+// closed after it), and while they dribble, others are served at once; one
+// client address holds at most MAX_CLIENT_CONNECTIONS connections.
+TEST_F(SimHttp, SlowClientsAreCutAtTheDeadlineAndStarveNoOne) {
+  sim::Limits limits;
+  limits.request = std::chrono::milliseconds(1000);
+  sim::Server server(*panel_, img_, d_, limits);
+  const int port = server.Bind("127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.Run(); });
+  std::vector<int> slow;
+  for (int i = 0; i < sim::MAX_CLIENT_CONNECTIONS; ++i) {
+    const int fd = Dial("127.0.0.1", port, "127.0.0.2");
+    ASSERT_GE(fd, 0) << i;
+    slow.push_back(fd);
+  }
+  const auto opened = std::chrono::steady_clock::now();
+  // One connection more from the same address is refused at once.
+  const int over = Dial("127.0.0.1", port, "127.0.0.2");
+  ASSERT_GE(over, 0);
+  EXPECT_EQ(StatusOf(ReadHead(over)), 503);
+  close(over);
+  // The slow ones send a byte every 100 ms, far within any time-out for a
+  // single read, while real requests are answered at once.
+  std::atomic<bool> dribbling{true};
+  std::thread dribble([&] {
+    const std::string head = "GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    for (std::size_t k = 0; dribbling && k < 100; ++k) {
+      for (const int fd : slow) send(fd, head.data() + std::min(k, head.size() - 1), 1, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  for (int i = 0; i < 3; ++i) {
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(RawStatus(port, Get("/state")), 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+  }
+  for (const int fd : slow) {
+    EXPECT_EQ(StatusOf(ReadHead(fd)), 408);
+    close(fd);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(2500));
+  dribbling = false;
+  dribble.join();
+  server.Stop();
+  serving.join();
+}
+
+// An event stream holds a thread: one asked for by another site's page,
+// with its Origin or (an <img> or <script> naming it) without one but told
+// by the browser's Sec-Fetch-Site, is refused; the page's own is served.
+TEST_F(SimHttp, EventStreamsOfOtherSitesAreRefused) {
+  const std::string self = "http://127.0.0.1:" + std::to_string(port_);
+  struct Case {
+    const char* what;
+    std::string headers;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"another site's Origin", "Origin: http://evil.example\r\n", 403},
+      {"another site, no Origin", "Sec-Fetch-Site: cross-site\r\n", 403},
+      {"another port of this host, no Origin", "Sec-Fetch-Site: same-site\r\n", 403},
+      {"the page's own, with its Origin", "Origin: " + self + "\r\nSec-Fetch-Site: same-origin\r\n", 200},
+      {"typed into the address bar", "Sec-Fetch-Site: none\r\n", 200},
+      {"no browser", "", 200},
+  };
+  // (The streams served stay open: at most MAX_EVENT_STREAMS of them.)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RawStatus(port_, "GET /events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n" +
+                                   c.headers + "\r\n"),
+              c.status);
+  }
+}
+
+// Every address of 127.0.0.0/8 is loopback: served there, the Host check
+// against names of other sites applies.
+TEST_F(SimHttp, AnyLoopbackAddressChecksTheHost) {
+  struct Address {
+    const char* address;
+    bool loopback;
+  };
+  for (const Address& a : std::vector<Address>{{"127.0.0.1", true},
+                                               {"127.0.0.2", true},
+                                               {"127.255.255.254", true},
+                                               {"localhost", true},
+                                               {"LocalHost", true},
+                                               {"::1", true},
+                                               {"[::1]", true},
+                                               {"::ffff:127.0.0.3", true},
+                                               {"0.0.0.0", false},
+                                               {"::", false},
+                                               {"128.0.0.1", false},
+                                               {"192.168.1.5", false},
+                                               {"::ffff:10.0.0.1", false},
+                                               {"evil.example", false},
+                                               {"127.0.0.1.evil.example", false}})
+    EXPECT_EQ(sim::IsLoopback(a.address), a.loopback) << a.address;
+
+  sim::Server server(*panel_, img_, d_);
+  const int port = server.Bind("127.0.0.2", 0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.Run(); });
+  const std::string p = ":" + std::to_string(port);
+  for (const auto& [host, status] : std::vector<std::pair<std::string, int>>{{"127.0.0.2" + p, 200},
+                                                                             {"localhost" + p, 200},
+                                                                             {"127.0.0.1" + p, 200},
+                                                                             {"evil.example" + p, 403},
+                                                                             {"127.0.0.2.evil.example" + p, 403}}) {
+    SCOPED_TRACE(host);
+    EXPECT_EQ(RawStatus(port, "GET /state HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n", nullptr,
+                        "127.0.0.2"),
+              status);
+  }
+  server.Stop();
+  serving.join();
+}
+
 // Every object type the generator makes, live under simulated controllers:
 // each screen of each generated project drawn with the panel's values and
 // served as the page's state, without an error.
@@ -508,6 +700,135 @@ TEST_F(SimHttpDevice, TheStateFollowsTheDeviceAndWritesStayOff) {
   server.Stop();
   serving.join();
   panel.Stop();
+}
+
+
+// vxc-sim itself, run in the background: its standard output and error go
+// to files of `dir`; the destructor kills it if it still runs.
+class SimRun {
+ public:
+  SimRun(const fs::path& dir, const std::vector<std::string>& args) : out_(dir / "sim.out"), err_(dir / "sim.err") {
+    std::vector<std::string> words{VXC_SIM_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const std::string out = out_.string(), err = err_.string();
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int in = open("/dev/null", O_RDONLY);
+      const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(127);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~SimRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The port of the first line's address, once printed (10 s at most).
+  int Port() {
+    std::string line;
+    simtest::eventually([&] { return (line = vxctest::read_file(out_)).find('\n') != std::string::npos; }, 10000ms);
+    const std::size_t at = line.find("http://");
+    const std::size_t colon = at == std::string::npos ? at : line.find(':', at + 7);  // an IPv4 address
+    return colon == std::string::npos ? -1 : std::atoi(line.c_str() + colon + 1);
+  }
+  std::string Err() const { return vxctest::read_file(err_); }
+  // SIGTERM: the exit status (-1 not ended by `limit`, then killed) and the
+  // time it took.
+  std::pair<int, std::chrono::milliseconds> Term(std::chrono::milliseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    kill(pid_, SIGTERM);
+    int status = -1, st = 0;
+    while (std::chrono::steady_clock::now() - start < limit) {
+      if (waitpid(pid_, &st, WNOHANG) == pid_) {
+        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        pid_ = -1;
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return {status, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
+  }
+
+ private:
+  fs::path out_, err_;
+  pid_t pid_ = -1;
+};
+
+// The worst the clients and the device can do at once: with writes on, a
+// device that takes requests and never answers (TOUT=10000), slow HTTP
+// clients, an event stream, and a click on a key. The click is answered
+// while the device is silent ("pending"), and SIGTERM ends vxc-sim within
+// 2 s with status 0. It listens on 127.0.0.2, loopback, without a warning.
+TEST_F(SimHttpDevice, SigtermEndsItWhateverClientsAndDevicesDo) {
+  const fs::path project = dir_ / "project";
+  fs::create_directory(project);
+  simtest::Ster ster;
+  ster.tout = 10000;
+  simtest::write_project(project, {ster},
+                         {simtest::var16("Pole", 0, 10) +
+                          "<Zapisz>\nTYP=KLAWISZ_SET\nNAZWA=Zapisz\nX=100\nY=40\nW=60\nH=30\nROWNAJ=centralnie\n"
+                          "KOLOR=0,0,255\nKOLOR_ON=0,255,0\nSET=7\nSTER=0\nADR=20\n</>\n"});
+  ASSERT_TRUE(vxctest::compile(project));
+  simtest::Server device(simtest::Server::Mode::Silent);
+  ASSERT_GT(device.port(), 0);
+  SimRun sim(dir_, {project.string(), "--port", "0", "--listen", "127.0.0.2", "--allow-writes", "--ster",
+                    "0=127.0.0.1:" + std::to_string(device.port())});
+  const int port = sim.Port();
+  ASSERT_GT(port, 0) << sim.Err();
+  EXPECT_EQ(sim.Err().find("not on loopback"), std::string::npos) << sim.Err();
+
+  const std::string host = "Host: 127.0.0.2:" + std::to_string(port) + "\r\n";
+  std::vector<int> held;
+  for (int i = 0; i < 8; ++i) {
+    const int fd = Dial("127.0.0.2", port);
+    ASSERT_GE(fd, 0);
+    const std::string part = "GET /state HTTP/1.1\r\n" + host + "X-Slow: ";
+    send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+    held.push_back(fd);
+  }
+  const int events = Dial("127.0.0.2", port);
+  ASSERT_GE(events, 0);
+  const std::string stream = "GET /events HTTP/1.1\r\n" + host + "\r\n";
+  send(events, stream.data(), stream.size(), MSG_NOSIGNAL);
+  EXPECT_EQ(StatusOf(ReadHead(events)), 200);
+  ASSERT_TRUE(simtest::eventually([&] { return !device.seen().empty(); }));  // the poll's read, never answered
+
+  const auto clicked = std::chrono::steady_clock::now();
+  std::string answer;
+  const std::string body = R"({"object": 1, "part": -1, "screen": 0})";
+  EXPECT_EQ(RawStatus(port,
+                      "POST /touch HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nConnection: close\r\n"
+                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+                      &answer, "127.0.0.2"),
+            200);
+  EXPECT_LT(std::chrono::steady_clock::now() - clicked, 3000ms);
+  const int fd = Dial("127.0.0.2", port);
+  ASSERT_GE(fd, 0);
+  const std::string ask = "GET /state HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n";
+  send(fd, ask.data(), ask.size(), MSG_NOSIGNAL);
+  std::string state;
+  char buf[4096];
+  for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) state.append(buf, static_cast<std::size_t>(n));
+  close(fd);
+  const std::size_t json = state.find("\r\n\r\n");
+  ASSERT_NE(json, std::string::npos);
+  const Json writes = Json::parse(state.substr(json + 4))["writes"];
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0]["result"], "pending");
+  EXPECT_EQ(writes[0]["sent"], false);
+
+  const auto [status, took] = sim.Term(10000ms);
+  EXPECT_EQ(status, 0) << sim.Err();
+  EXPECT_LT(took, 2000ms);
+  for (const int h : held) close(h);
+  close(events);
 }
 
 }  // namespace

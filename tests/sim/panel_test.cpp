@@ -3,10 +3,13 @@
 // link show and that no fault stops it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <set>
 #include <tuple>
 
+#include "sim/link.h"
 #include "sim/simtest.h"
 #include "objects/metryki.h"
 #include "preview/render.h"
@@ -392,8 +395,8 @@ TEST_F(SimPanel, ASilentServerHasOneRequestAtATime) {
   std::this_thread::sleep_for(100ms);
   const sim::Outcome pressed = p->Touch(kASet);
   ASSERT_EQ(pressed.writes.size(), 1u);
-  EXPECT_FALSE(pressed.writes[0].sent);
-  EXPECT_EQ(pressed.writes[0].result, "Connection timed out");
+  EXPECT_TRUE(pressed.writes[0].sent);
+  EXPECT_EQ(pressed.writes[0].result, "sent, unconfirmed: no answer within 300 ms");
   std::this_thread::sleep_for(700ms);
   const auto start = std::chrono::steady_clock::now();
   p->Stop();
@@ -407,6 +410,157 @@ TEST_F(SimPanel, ASilentServerHasOneRequestAtATime) {
   EXPECT_EQ(server.most_outstanding(), 1);
   EXPECT_EQ(state(*p, 0), Link::Timeout);
   EXPECT_EQ(p->State()["links"][0]["where"], "127.0.0.1:" + std::to_string(server.port()));
+}
+
+// A write to a device that does not answer is queued for the link's poller:
+// the touch is answered at once as "pending", the state then shows what the
+// device said, and Stop breaks off the request under way.
+TEST_F(SimPanel, AClickOnASilentDeviceIsAnsweredPendingAndStopIsPrompt) {
+  Ster slow;
+  slow.tout = 5000;
+  write_project(dir_, {slow}, {screen0(), var16("Temp", 0, 50), var16("Inna", 0, 60)});
+  vxctest::write_file(dir_ / "stany.txt", "0;Stop\n1;Start\n5;Auto\n");
+  image_ = compile_and_load(dir_);
+  ASSERT_TRUE(image_);
+  Server server(Server::Mode::Silent);
+  sim::Options o;
+  o.ster[0] = sim::Endpoint{"127.0.0.1", server.port()};
+  o.allow_writes = true;
+  o.write_answer = 100ms;
+  auto p = panel(o);
+  p->Start();
+  ASSERT_TRUE(eventually([&] { return !server.seen().empty(); }));  // a read the device never answers
+  const auto touched = std::chrono::steady_clock::now();
+  const sim::Outcome pressed = p->Touch(kASet);
+  EXPECT_LT(std::chrono::steady_clock::now() - touched, 1000ms);
+  ASSERT_EQ(pressed.writes.size(), 1u);
+  EXPECT_EQ(pressed.writes[0].result, "pending");
+  EXPECT_FALSE(pressed.writes[0].sent);
+  // Another touch is not held up by the first one's write.
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_TRUE(p->Touch(kAEkran).ok);
+  EXPECT_LT(std::chrono::steady_clock::now() - again, 1000ms);
+  const auto stopping = std::chrono::steady_clock::now();
+  p->Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1000ms);
+  const auto writes = p->State()["writes"];
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0]["id"], pressed.writes[0].id);
+  EXPECT_EQ(writes[0]["result"], "not sent: vxc-sim is stopping");
+}
+
+// The link's reading of answers, against a device of the test's own that
+// answers a read of register 10 of unit 1 (and a write of 7 to register
+// 20) rightly or in one of the ways a device or the line can get it wrong.
+TEST_F(SimPanel, TheLinkTakesOnlyAWholeAnswerToItsOwnRequest) {
+  using Frame = FakeDevice::Frame;
+  struct Case {
+    const char* label;
+    std::function<Frame(const Frame&)> answer;
+    std::chrono::milliseconds gap;  // between two bytes
+    Link state;
+    std::string detail;  // a part of it
+  };
+  const auto good = [](const Frame& q) { return FakeDevice::reply(q, FakeDevice::registers(q, 0x1234)); };
+  const std::vector<Case> cases = {
+      {"a whole answer", good, 0ms, Link::Ok, ""},
+      {"one byte each 10 ms, whole in 110 ms of 300", good, 10ms, Link::Ok, ""},
+      {"one byte each 60 ms, whole only in 660 ms", good, 60ms, Link::Timeout, "not whole within 300 ms"},
+      {"no answer", [](const Frame&) { return Frame{}; }, 0ms, Link::Timeout, "no answer within 300 ms"},
+      {"another unit's answer",
+       [](const Frame& q) { return FakeDevice::reply(q, FakeDevice::registers(q, 0x1234), 2); }, 0ms, Link::Error,
+       "from unit 2, not 1"},
+      {"another transaction's answer",
+       [](const Frame& q) { return FakeDevice::reply(q, FakeDevice::registers(q, 0x1234), -1, (q[0] << 8 | q[1]) + 1); },
+       0ms, Link::Error, "transaction"},
+      {"no Modbus TCP frame",
+       [](const Frame& q) {
+         Frame f = FakeDevice::reply(q, FakeDevice::registers(q, 0x1234));
+         f[3] = 1;
+         return f;
+       },
+       0ms, Link::Error, "protocol 1"},
+      {"another function", [](const Frame& q) { return FakeDevice::reply(q, {4, 2, 0x12, 0x34}); }, 0ms, Link::Error,
+       "function 4, not 3"},
+      {"too few data bytes", [](const Frame& q) { return FakeDevice::reply(q, {3, 1, 0x12}); }, 0ms, Link::Error,
+       "1 data bytes, not 2"},
+      {"an exception", [](const Frame& q) { return FakeDevice::reply(q, {0x83, 2}); }, 0ms, Link::Exception,
+       "Illegal data address"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    FakeDevice device(k.answer, k.gap);
+    sim::Connection link("127.0.0.1", device.port());
+    std::vector<std::uint16_t> got;
+    const auto asked = std::chrono::steady_clock::now();
+    const sim::Answer a = link.Read(1, false, 10, 1, 300, got);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 600ms);
+    EXPECT_EQ(a.state, k.state) << a.detail;
+    EXPECT_NE(a.detail.find(k.detail), std::string::npos) << a.detail;
+    EXPECT_TRUE(a.sent);
+    if (k.state == Link::Ok) {
+      EXPECT_EQ(got, std::vector<std::uint16_t>{0x1234});
+    }
+  }
+
+  // A write's answer repeats the address and the value.
+  const auto echo = [](const Frame& q) { return FakeDevice::reply(q, Frame(q.begin() + 7, q.end())); };
+  const auto other = [](const Frame& q) {
+    Frame pdu(q.begin() + 7, q.end());
+    pdu[4] ^= 1;
+    return FakeDevice::reply(q, pdu);
+  };
+  for (const auto& [answer, state] : std::vector<std::pair<std::function<Frame(const Frame&)>, Link>>{
+           {echo, Link::Ok}, {other, Link::Error}}) {
+    FakeDevice device(answer);
+    sim::Connection link("127.0.0.1", device.port());
+    const sim::Answer a = link.Write(1, false, 20, 7, 300);
+    EXPECT_EQ(a.state, state) << a.detail;
+    EXPECT_TRUE(a.sent);
+  }
+  // Nothing listening: nothing sent.
+  int port = 0;
+  {
+    FakeDevice gone([](const Frame&) { return Frame{}; });
+    port = gone.port();
+  }
+  sim::Connection link("127.0.0.1", port);
+  const sim::Answer a = link.Write(1, false, 20, 7, 300);
+  EXPECT_EQ(a.state, Link::Error);
+  EXPECT_FALSE(a.sent);
+}
+
+// What the panel makes of such answers: a register read from another unit
+// is no value (an INC steps from nothing), and a write the device may have
+// carried out but whose answer is wrong is "sent, unconfirmed", never "not
+// sent".
+TEST_F(SimPanel, AnswersFromTheWrongUnitOrTransactionAreNotTakenAsTheDevicesWord) {
+  using Frame = FakeDevice::Frame;
+  std::atomic<int> writes{0};
+  FakeDevice device([&](const Frame& q) {
+    if (q[7] == 6) {
+      ++writes;
+      return FakeDevice::reply(q, Frame(q.begin() + 7, q.end()), -1, (q[0] << 8 | q[1]) + 1);
+    }
+    return FakeDevice::reply(q, FakeDevice::registers(q, 4), 2);
+  });
+  auto p = lan(device.port(), true);  // SL_ADR=1
+  p->Start();
+  ASSERT_TRUE(eventually([&] { return state(*p, 0) == Link::Error; }));
+  EXPECT_EQ(p->Links()[0].detail, "the answer came from unit 2, not 1");
+  const sim::Outcome inc = p->Touch(kAInc);
+  EXPECT_FALSE(inc.ok) << inc.message;
+  EXPECT_TRUE(inc.writes.empty());
+  EXPECT_EQ(writes, 0);
+
+  const sim::Outcome set = p->Touch(kASet);
+  ASSERT_EQ(set.writes.size(), 1u);
+  EXPECT_TRUE(set.writes[0].sent);
+  EXPECT_EQ(set.writes[0].result.rfind("sent, unconfirmed: the answer is to transaction", 0), 0u)
+      << set.writes[0].result;
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(p->Values().at(0, 20), 0);  // not taken as written
+  p->Stop();
 }
 
 // ---- The serial bus.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <modbus.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -277,6 +278,104 @@ class Server {
   std::vector<Seen> seen_;
   std::map<int, int> outstanding_;
   std::atomic<int> most_outstanding_{0};
+};
+
+// A Modbus TCP device of the test's own on 127.0.0.1 (a free port), for
+// answers libmodbus's server never gives: `answer` turns each request frame
+// (MBAP header and PDU) into the bytes sent back, each after `gap` (0: all
+// at once). Every wait is bounded; the destructor ends it.
+class FakeDevice {
+ public:
+  using Frame = std::vector<std::uint8_t>;
+  explicit FakeDevice(std::function<Frame(const Frame&)> answer, std::chrono::milliseconds gap = 0ms)
+      : answer_(std::move(answer)), gap_(gap) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 4) != 0 ||
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      ADD_FAILURE() << "the fake device cannot listen on 127.0.0.1";
+      return;
+    }
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FakeDevice() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listen_ >= 0) ::close(listen_);
+  }
+  FakeDevice(const FakeDevice&) = delete;
+  FakeDevice& operator=(const FakeDevice&) = delete;
+  int port() const { return port_; }
+  int requests() const { return requests_; }
+
+  // A well-formed answer to `req`: its header with the length of `pdu`.
+  static Frame reply(const Frame& req, const Frame& pdu, int unit = -1, int transaction = -1) {
+    Frame f(req.begin(), req.begin() + 7);
+    if (transaction >= 0) {
+      f[0] = static_cast<std::uint8_t>(transaction >> 8);
+      f[1] = static_cast<std::uint8_t>(transaction);
+    }
+    f[4] = static_cast<std::uint8_t>((pdu.size() + 1) >> 8);
+    f[5] = static_cast<std::uint8_t>(pdu.size() + 1);
+    if (unit >= 0) f[6] = static_cast<std::uint8_t>(unit);
+    for (const std::uint8_t b : pdu) f.push_back(b);
+    return f;
+  }
+  // The PDU answering a read of registers with `value` in each.
+  static Frame registers(const Frame& req, std::uint16_t value) {
+    const int count = req[10] << 8 | req[11];
+    Frame pdu{req[7], static_cast<std::uint8_t>(2 * count)};
+    for (int i = 0; i < count; ++i) {
+      pdu.push_back(static_cast<std::uint8_t>(value >> 8));
+      pdu.push_back(static_cast<std::uint8_t>(value));
+    }
+    return pdu;
+  }
+
+ private:
+  // Reads until `f` holds `n` bytes; false when the peer is gone or the
+  // device stops.
+  bool fill(int fd, Frame& f, std::size_t n) {
+    while (f.size() < n && !stop_) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      std::uint8_t b[260];
+      const ssize_t got = ::recv(fd, b, std::min(sizeof b, n - f.size()), 0);
+      if (got <= 0) return false;
+      f.insert(f.end(), b, b + got);
+    }
+    return f.size() == n;
+  }
+  void serve() {
+    while (!stop_) {
+      pollfd p{listen_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const int fd = ::accept(listen_, nullptr, nullptr);
+      if (fd < 0) continue;
+      for (Frame req; fill(fd, req, 7) && fill(fd, req, 6u + (req[4] << 8 | req[5])); req.clear()) {
+        ++requests_;
+        const Frame out = answer_(req);
+        for (std::size_t at = 0; at < out.size() && !stop_;) {
+          const std::size_t n = gap_.count() ? 1 : out.size();
+          if (gap_.count()) std::this_thread::sleep_for(gap_);
+          if (::send(fd, out.data() + at, n, MSG_NOSIGNAL) <= 0) break;
+          at += n;
+        }
+      }
+      ::close(fd);
+    }
+  }
+  std::function<Frame(const Frame&)> answer_;
+  std::chrono::milliseconds gap_;
+  int listen_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
+  std::thread thread_;
 };
 
 // Two pseudo-terminals joined by socat, as links `a` and `b` in `dir`;

@@ -104,8 +104,6 @@ bool ster(const std::string& text, sim::Options& o) {
   return true;
 }
 
-bool loopback(const std::string& address) { return address == "127.0.0.1" || address == "::1" || address == "localhost"; }
-
 int run(const Args& a) {
   const fs::path base = a.dir && !a.dir->empty() ? *a.dir : fs::path(".");
   // A kavon.bin left by an earlier compile is read all the same, under the
@@ -137,7 +135,7 @@ int run(const Args& a) {
                                                : "it is in use, or the address is not this machine's");
     return kFailed;
   }
-  if (!loopback(a.listen))
+  if (!sim::IsLoopback(a.listen))
     std::fprintf(stderr,
                  "vxc-sim: warning: listening on %s, not on loopback: anyone who can reach this address can see the "
                  "panel%s\n",
@@ -160,6 +158,11 @@ int run(const Args& a) {
       sig = sigtimedwait(&stop_signals, &info, &step);
       if (sig == SIGINT || sig == SIGTERM) break;
     }
+    // The panel stops with the server: its pollers break off what they
+    // are waiting for, and a touch waiting for its writes is answered, so
+    // that the server's last requests end at once.
+    server.Stop();
+    panel.Stop();
     // Stop until the server has ended: a stop that came before it was
     // running is repeated.
     while (!served) {

@@ -214,16 +214,38 @@ constexpr const char* kScript = R"(<script>
     });
   }
 
+  // What became of a write, by its result.
+  function verb(w) {
+    const r = w.result || '';
+    if (r === 'ok') return 'wrote ';
+    if (r === 'pending') return 'writing ';
+    if (r.startsWith('sent, unconfirmed')) return 'sent, unconfirmed: ';
+    if (r.startsWith('refused')) return 'the device refused ';
+    if (r === 'not sent: writes are off') return 'would write ';
+    return 'did not write ';
+  }
+  let shown = null;  // the last outcome, whose pending writes the state completes
   function showOutcome(r) {
+    shown = r;
     const box = $('outcome');
     box.replaceChildren();
     box.className = r.ok ? '' : 'bad';
     box.appendChild(el('div', r.message || (r.ok ? 'done' : 'refused')));
     (r.writes || []).forEach(function (w) {
-      box.appendChild(el('div', (w.sent ? 'wrote ' : 'would write ') + w.value + ' to controller ' + w.controller +
-                                ', ' + cellName(w) + ': ' + (w.result || '')));
+      box.appendChild(el('div', verb(w) + w.value + ' to controller ' + w.controller + ', ' + cellName(w) + ': ' +
+                                (w.result || '')));
     });
     box.dataset.ok = r.ok ? '1' : '0';
+  }
+  function completeOutcome(s) {
+    if (!shown || !(shown.writes || []).some(function (w) { return w.result === 'pending'; })) return;
+    let moved = false;
+    const writes = shown.writes.map(function (w) {
+      const now = (s.writes || []).find(function (x) { return x.id === w.id; });
+      if (now && now.result !== w.result) { moved = true; return now; }
+      return w;
+    });
+    if (moved) showOutcome(Object.assign({}, shown, { writes: writes }));
   }
 
   function act(a) {
@@ -294,6 +316,7 @@ constexpr const char* kScript = R"(<script>
     drawLinks();
     drawMemory();
     drawWrites();
+    completeOutcome(s);
     if (String(s.version) !== img.dataset.version || !img.src) loadPicture(s.version);
     $('panel').dataset.ready = '1';
   }

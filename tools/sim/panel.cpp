@@ -32,6 +32,12 @@ const char* LinkName(Link link) {
 namespace {
 
 constexpr std::size_t kWritesKept = 50;
+// A link takes at most this many writes waiting for it; more are not sent.
+constexpr std::size_t kQueuedWrites = 8;
+// A write that waited this long for its link (behind requests to a device
+// that does not answer) is not sent: the click is long past.
+constexpr auto kQueueLife = std::chrono::seconds(5);
+using Clock = std::chrono::steady_clock;
 
 // A controller of the project as its table entry describes it.
 struct Controller {
@@ -47,11 +53,22 @@ bool in(int address, int start, int size) { return address >= start && address <
 
 }  // namespace
 
-// The controllers one connection serves, polled by one thread.
+// A device write waiting for its link's poller, and its outcome.
+struct Job {
+  WriteRequest request;
+  Write write;  // "pending" until done
+  Clock::time_point queued;
+  bool done = false;
+};
+
+// The controllers one connection serves, polled by one thread, which alone
+// talks to them: the writes touches ask for wait in `queue` (under
+// Panel::Impl::m) and are sent between two reads.
 struct Poller {
   std::vector<int> controllers;
   std::unique_ptr<Connection> connection;
   std::thread thread;
+  std::deque<std::shared_ptr<Job>> queue;
 };
 
 struct Panel::Impl {
@@ -73,8 +90,10 @@ struct Panel::Impl {
   preview::Values values;
   std::map<int, LinkStatus> links;
   std::deque<Write> writes;
+  std::uint64_t last_write = 0;
 
   std::mutex touching;  // one touch or entry at a time
+  std::mutex lifetime;  // Start and Stop
 
   Impl(const dump::Image& i, const dump::Dump& dd, Options o) : img(i), d(dd), options(std::move(o)) {}
 
@@ -123,13 +142,16 @@ struct Panel::Impl {
         if (std::find(p.controllers.begin(), p.controllers.end(), c.controller) != p.controllers.end() &&
             (c.function == dump::READ_REGISTERS || c.function == dump::READ_FLAGS))
           list.push_back(c);
-      lk.unlock();
       for (const dump::Command& c : list) {
+        run_writes_locked(p, lk);
+        if (stopping || epoch != screen_epoch) break;
+        lk.unlock();
         const Controller& ctl = controllers[c.controller];
         std::vector<std::uint16_t> read;
         const Answer a =
             p.connection->Read(ctl.slave, c.function == dump::READ_FLAGS, c.start, c.count, ctl.tout_ms, read);
         lk.lock();
+        if (stopping) break;  // broken off: says nothing of the link
         if (a.state == Link::Ok) {
           bool moved = false;
           for (std::size_t i = 0; i < read.size(); ++i) {
@@ -143,42 +165,90 @@ struct Panel::Impl {
           if (moved) bump_locked();
         }
         note_link_locked(ctl.index, a, true);
-        const bool leave = stopping || epoch != screen_epoch;
-        lk.unlock();
-        if (leave) break;
+        if (stopping || epoch != screen_epoch) break;
       }
+      // Until the next cycle: the writes that come meanwhile.
+      while (!stopping && epoch == screen_epoch) {
+        run_writes_locked(p, lk);
+        if (!wake.wait_until(lk, start + options.cycle,
+                             [&] { return stopping || epoch != screen_epoch || !p.queue.empty(); }))
+          break;
+      }
+    }
+    for (const auto& job : p.queue) finish_locked(*job, false, "not sent: vxc-sim is stopping");
+    p.queue.clear();
+  }
+
+  // The outcome of a write, in the touch's answer and in the state's list.
+  void finish_locked(Job& job, bool sent, std::string result) {
+    job.write.sent = sent;
+    job.write.result = std::move(result);
+    job.done = true;
+    for (Write& w : writes)
+      if (w.id == job.write.id) w = job.write;
+    bump_locked();
+  }
+
+  // Sends the writes waiting for `p`, each as its device answers it.
+  void run_writes_locked(Poller& p, std::unique_lock<std::mutex>& lk) {
+    while (!p.queue.empty() && !stopping) {
+      const std::shared_ptr<Job> job = p.queue.front();
+      p.queue.pop_front();
+      const WriteRequest& r = job->request;
+      if (Clock::now() - job->queued > kQueueLife) {
+        finish_locked(*job, false, "not sent: the link was busy for too long");
+        continue;
+      }
+      const Controller& ctl = controllers[static_cast<std::size_t>(r.controller)];
+      lk.unlock();
+      const Answer a = p.connection->Write(ctl.slave, r.flag, r.address, r.value, ctl.tout_ms);
       lk.lock();
-      wake.wait_until(lk, start + options.cycle, [&] { return stopping || epoch != screen_epoch; });
+      note_link_locked(r.controller, a, true);
+      if (a.state == Link::Ok) {
+        values.given[{r.controller, r.address}] = r.value;
+        finish_locked(*job, true, "ok");
+      } else if (a.state == Link::Exception) {
+        finish_locked(*job, true, "refused: " + a.detail);
+      } else {
+        finish_locked(*job, a.sent, (a.sent ? "sent, unconfirmed: " : "not sent: ") + a.detail);
+      }
     }
   }
 
-  Write carry_out(const WriteRequest& r) {
-    Write w{r.controller, r.flag, r.address, r.value, false, {}};
+  // Starts the write `r`: one to memory is done at once, one to a device
+  // is queued for its link's poller (its job added to `waiting`), or is
+  // refused. The Write as it stands.
+  Write start_write_locked(const WriteRequest& r, std::vector<std::shared_ptr<Job>>& waiting) {
+    Write w{++last_write, r.controller, r.flag, r.address, r.value, false, {}};
     const bool memory = options.simulate || r.controller == STER_PANEL;
     if (!memory && !options.allow_writes) {
       w.result = "not sent: writes are off";
       return w;
     }
-    if (!memory) {
-      const auto p = poller_of.find(r.controller);
-      if (p == poller_of.end()) {
-        w.result = "controller " + std::to_string(r.controller) + " has no link";
-        return w;
-      }
-      const Controller& ctl = controllers[static_cast<std::size_t>(r.controller)];
-      const Answer a = p->second->connection->Write(ctl.slave, r.flag, r.address, r.value, ctl.tout_ms);
-      std::lock_guard<std::mutex> hold(m);
-      note_link_locked(r.controller, a, true);
-      if (a.state != Link::Ok) {
-        w.result = a.detail;
-        return w;
-      }
+    if (memory) {
+      w.sent = true;
+      w.result = "ok";
+      values.given[{r.controller, r.address}] = r.value;
+      bump_locked();
+      return w;
     }
-    w.sent = true;
-    w.result = "ok";
-    std::lock_guard<std::mutex> hold(m);
-    values.given[{r.controller, r.address}] = r.value;
-    bump_locked();
+    const auto p = poller_of.find(r.controller);
+    if (p == poller_of.end()) {
+      w.result = "not sent: controller " + std::to_string(r.controller) + " has no link";
+    } else if (!running || stopping) {
+      w.result = "not sent: the links are not polled";
+    } else if (p->second->queue.size() >= kQueuedWrites) {
+      w.result = "not sent: " + std::to_string(kQueuedWrites) + " writes are already waiting for this link";
+    } else {
+      auto job = std::make_shared<Job>();
+      job->request = r;
+      w.result = "pending";
+      job->write = w;
+      job->queued = Clock::now();
+      p->second->queue.push_back(job);
+      waiting.push_back(job);
+      wake.notify_all();
+    }
     return w;
   }
 
@@ -188,19 +258,31 @@ struct Panel::Impl {
     bump_locked();
   }
 
-  Outcome apply(const Decision& dec) {
+  // Carries out a decision taken under `touch` (the lock that orders
+  // touches): its writes started and its screen shown before `touch` is
+  // let go, so the next touch is decided on this one's screen; then waits,
+  // without holding it, for the device's answers.
+  Outcome apply(const Decision& dec, std::unique_lock<std::mutex>& touch) {
     Outcome out;
     out.ok = dec.ok;
     out.message = dec.message;
+    std::vector<std::shared_ptr<Job>> waiting;
+    std::unique_lock<std::mutex> lk(m);
     for (const WriteRequest& r : dec.writes) {
-      const Write w = carry_out(r);
-      std::lock_guard<std::mutex> hold(m);
+      const Write w = start_write_locked(r, waiting);
       keep_locked(w);
       out.writes.push_back(w);
     }
-    std::lock_guard<std::mutex> hold(m);
     if (dec.screen >= 0) set_screen_locked(dec.screen);
     out.screen = screen;
+    touch.unlock();
+    const auto all_done = [&] {
+      return std::all_of(waiting.begin(), waiting.end(), [](const auto& j) { return j->done; });
+    };
+    changed.wait_for(lk, options.write_answer, [&] { return stopping || all_done(); });
+    for (const auto& job : waiting)
+      for (Write& w : out.writes)
+        if (w.id == job->write.id) w = job->write;
     return out;
   }
 
@@ -286,11 +368,13 @@ Panel::~Panel() { Stop(); }
 
 void Panel::Start() {
   Impl& p = *impl_;
+  std::lock_guard<std::mutex> life(p.lifetime);
   std::lock_guard<std::mutex> hold(p.m);
   if (p.running) return;
   p.running = true;
   p.stopping = false;
   for (auto& poller : p.pollers) {
+    poller->connection->Resume();
     Poller* raw = poller.get();
     poller->thread = std::thread([&p, raw] { p.poll(*raw); });
   }
@@ -298,12 +382,15 @@ void Panel::Start() {
 
 void Panel::Stop() {
   Impl& p = *impl_;
+  std::lock_guard<std::mutex> life(p.lifetime);
   {
     std::lock_guard<std::mutex> hold(p.m);
     if (!p.running) return;
     p.stopping = true;
     p.wake.notify_all();
+    p.changed.notify_all();
   }
+  for (auto& poller : p.pollers) poller->connection->Cancel();
   for (auto& poller : p.pollers)
     if (poller->thread.joinable()) poller->thread.join();
   for (auto& poller : p.pollers) poller->connection->Close();
@@ -359,17 +446,17 @@ Outcome Stale(int screen) {
 }  // namespace
 
 Outcome Panel::Touch(int object, int part, int shown) {
-  std::lock_guard<std::mutex> one(impl_->touching);
+  std::unique_lock<std::mutex> one(impl_->touching);
   const auto [screen, values] = impl_->view();
   if (shown >= 0 && shown != screen) return Stale(screen);
-  return impl_->apply(DecideTouch(impl_->img, impl_->d, screen, object, part, values));
+  return impl_->apply(DecideTouch(impl_->img, impl_->d, screen, object, part, values), one);
 }
 
 Outcome Panel::Enter(int object, int value, int shown) {
-  std::lock_guard<std::mutex> one(impl_->touching);
+  std::unique_lock<std::mutex> one(impl_->touching);
   const auto [screen, values] = impl_->view();
   if (shown >= 0 && shown != screen) return Stale(screen);
-  return impl_->apply(DecideEnter(impl_->img, impl_->d, screen, object, value, values));
+  return impl_->apply(DecideEnter(impl_->img, impl_->d, screen, object, value, values), one);
 }
 
 Outcome Panel::SetMemory(int controller, int address, int value) {
@@ -405,10 +492,12 @@ Outcome Panel::SetMemory(int controller, int address, int value) {
     out.message = flag ? "a flag is 0 or 1" : "a register holds -32768 to 65535";
     return out;
   }
+  // Only with --simulate: the write goes into memory at once.
   std::lock_guard<std::mutex> one(p.touching);
-  const Write w = p.carry_out(WriteRequest{controller, flag, static_cast<std::uint16_t>(address),
-                                           static_cast<std::uint16_t>(value)});
   std::lock_guard<std::mutex> hold(p.m);
+  std::vector<std::shared_ptr<Job>> none;
+  const Write w = p.start_write_locked(
+      WriteRequest{controller, flag, static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(value)}, none);
   p.keep_locked(w);
   out.ok = true;
   out.message = std::string(flag ? "flag " : "register ") + std::to_string(controller) + "," + std::to_string(address) +
@@ -437,7 +526,8 @@ nlohmann::ordered_json Panel::State() const {
   for (const auto& [key, v] : p.values.given) j["values"].push_back({key.first, key.second, v});
   j["writes"] = nlohmann::ordered_json::array();
   for (const Write& w : p.writes)
-    j["writes"].push_back({{"controller", w.controller},
+    j["writes"].push_back({{"id", w.id},
+                           {"controller", w.controller},
                            {"flag", w.flag},
                            {"address", w.address},
                            {"value", w.value},

@@ -37,6 +37,10 @@ struct Options {
   // The time between the starts of two poll cycles of the shown screen
   // (the panel's own period is not in the image; see docs/sim.md).
   std::chrono::milliseconds cycle{100};
+  // How long a touch waits for the answers to the device writes it asked
+  // for before it is answered with those still "pending" (their outcome
+  // shows in the state when it comes).
+  std::chrono::milliseconds write_answer{2000};
 };
 
 // The state of a controller's link, as the status indicator shows it.
@@ -63,17 +67,25 @@ struct LinkStatus {
 };
 
 // A write a touch or an entered value asked for: sent (with --allow-writes
-// or --simulate), or only shown (without).
+// or --simulate), or only shown (without). A device write is carried out by
+// the poller of the controller's link, never by the thread that asked.
 struct Write {
+  std::uint64_t id = 0;        // counts the writes of the run, from 1
   int controller = 0;
   bool flag = false;           // function 5 (flag) or 6 (register)
   std::uint16_t address = 0;
   std::uint16_t value = 0;     // the 16 bits written; a flag: 0 or 1
-  // true when the write took effect: the device answered it, or it went
-  // into the simulated memory or the panel's own (controller 8); false
-  // when writes are off or the device did not take it (`result` says why).
+  // true once the request has gone to the device (or into the simulated
+  // memory or the panel's own, controller 8), whatever the device answered.
   bool sent = false;
-  std::string result;          // "ok", "not sent: writes are off", or the error
+  // "ok": done (the device confirmed it, or it is in memory);
+  // "pending": queued for the link or under way;
+  // "sent, unconfirmed: WHY": sent, but the answer was missing or wrong, so
+  //   the device may have carried it out;
+  // "refused: WHY": the device answered with a Modbus exception;
+  // "not sent: WHY": never sent ("not sent: writes are off" without
+  //   --allow-writes).
+  std::string result;
 };
 
 // What a touch or an entered value did.
@@ -96,6 +108,8 @@ class Panel {
   Panel& operator=(const Panel&) = delete;
 
   void Start();  // starts polling screen 0
+  // Stops polling at once (a request under way is broken off), and answers
+  // every touch still waiting for its writes; may be called from any thread.
   void Stop();
 
   int Screen() const;
@@ -136,7 +150,7 @@ class Panel {
   //  "values":[[controller, address, value], ...], "writes":[...last 50]}
   // A link is {"controller", "state" (LinkName), "detail", "requests",
   // "failures", "where"}; a value is the 16 bits held, 0 to 65535; a write
-  // is {"controller", "flag", "address", "value", "sent", "result"}.
+  // is {"id", "controller", "flag", "address", "value", "sent", "result"}.
   nlohmann::ordered_json State() const;
 
  private:

@@ -1,11 +1,21 @@
 #include "sim/server.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -46,10 +56,15 @@ const std::map<std::string, std::string>& Routes() {
   return routes;
 }
 
+// An error's body, as every error is answered.
+std::string ErrorBody(const std::string& message) {
+  const Json j = {{"ok", false}, {"message", message}};
+  return j.dump(-1, ' ', true, Json::error_handler_t::replace) + "\n";
+}
+
 void Reply(httplib::Response& res, int status, const std::string& message) {
   res.status = status;
-  Json j = {{"ok", false}, {"message", message}};
-  res.set_content(j.dump(-1, ' ', true, Json::error_handler_t::replace) + "\n", "application/json");
+  res.set_content(ErrorBody(message), "application/json");
 }
 
 void ReplyJson(httplib::Response& res, const Json& j) {
@@ -117,9 +132,6 @@ std::string HostName(std::string s) {
   return s;
 }
 
-bool LoopbackName(const std::string& host) {
-  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
-}
 
 // A field of an object's record by its key, or nullptr.
 const dump::Field* FieldOf(const dump::Object& o, const std::string& key) {
@@ -156,12 +168,223 @@ Json InputOf(const dump::Object& o) {
   return {{"kind", "none"}};
 }
 
+// The bytes a request may take on the wire besides its head: the body and,
+// sent in chunks, their size lines (a body of one-byte chunks is six times
+// its size).
+constexpr std::size_t kMaxRequestBytes = MAX_HEAD_BYTES + 8 * MAX_BODY;
+
+// A raw answer for a connection that is refused before cpp-httplib has it.
+std::string RawAnswer(int status, const char* reason, const std::string& message) {
+  const std::string body = ErrorBody(message);
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+         "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\n" +
+         (status == 503 ? "Retry-After: 1\r\n" : "") + "Content-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// The numeric address of a socket's peer (`peer`) or its own end.
+std::string AddressOf(int fd, bool peer, int* port = nullptr) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  const int r = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len)
+                     : getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  char host[NI_MAXHOST] = "", serv[NI_MAXSERV] = "";
+  if (r != 0 || getnameinfo(reinterpret_cast<sockaddr*>(&a), len, host, sizeof host, serv, sizeof serv,
+                            NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+    return {};
+  if (port) *port = std::atoi(serv);
+  return host;
+}
+
+// Whether a header line (its start, lower case) announces a body over
+// MAX_BODY bytes.
+bool AnnouncesTooMuch(const std::string& line) {
+  const std::string key = "content-length:";
+  if (line.rfind(key, 0) != 0) return false;
+  const std::size_t digits = line.find_first_not_of(" \t", key.size());
+  if (digits == std::string::npos) return false;
+  const std::size_t end = line.find_first_not_of("0123456789", digits);
+  return end == std::string::npos || end - digits > 9 || std::strtoull(line.c_str() + digits, nullptr, 10) > MAX_BODY;
+}
+
+// One connection as cpp-httplib reads and writes it: every byte of a
+// request passes here, counted against the limits of its head and its
+// size and read by its deadline. A request over a limit is answered here
+// (431, 413 or 408) and the connection ends: every later read and write
+// fails, so cpp-httplib answers nothing more on it.
+class Guard : public httplib::Stream {
+ public:
+  Guard(int fd, int stop_fd, const Limits& limits, std::string peer, int peer_port)
+      : fd_(fd), stop_(stop_fd), limits_(limits), peer_(std::move(peer)), peer_port_(peer_port) {}
+
+  // The next request begins; it must be in by `deadline`.
+  void Begin(Clock::time_point deadline) {
+    deadline_ = deadline;
+    request_bytes_ = head_bytes_ = lines_ = line_ = 0;
+    text_.clear();
+    in_head_ = true;
+    request_line_ = true;
+  }
+  // Whether the next request begins before `until`.
+  bool Await(Clock::time_point until) { return !failed_ && (at_ < buf_.size() || Poll(POLLIN, until) == 1); }
+  // The connection cannot go on: it failed, or a body was left unread.
+  bool Failed() const { return failed_ || unread_; }
+  // Answered before its request was read whole: what the client still
+  // sends is taken for a moment before the connection closes.
+  bool Lingers() const { return refused_ || unread_; }
+
+  bool is_readable() const override { return at_ < buf_.size() || Poll(POLLIN, deadline_) == 1; }
+  bool is_writable() const override { return !failed_ && Poll(POLLOUT, Clock::now() + limits_.write) == 1; }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (failed_ || size == 0) return -1;
+    if (at_ == buf_.size() && !Fill()) return -1;
+    const std::size_t n = std::min(size, buf_.size() - at_);
+    std::size_t i = 0;
+    for (; i < n && !(unread_ && !in_head_); ++i)
+      if (!Count(buf_[at_ + i])) return -1;
+    // The body of a request whose length is over the limit is not read: the
+    // reader gives up at once and answers 413.
+    if (i == 0) return -1;
+    std::memcpy(ptr, buf_.data() + at_, i);
+    at_ += i;
+    return static_cast<ssize_t>(i);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (failed_ || !Send(ptr, size, Clock::now() + limits_.write)) {
+      failed_ = true;
+      return -1;
+    }
+    return static_cast<ssize_t>(size);
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = peer_;
+    port = peer_port_;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { ip = AddressOf(fd_, false, &port); }
+  socket_t socket() const override { return fd_; }
+
+ private:
+  // 1 ready, 0 the time is up, -1 stopping or failed.
+  int Poll(short events, Clock::time_point until) const {
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+      if (left <= 0) return 0;
+      pollfd p[2] = {{fd_, events, 0}, {stop_, POLLIN, 0}};
+      const int n = ::poll(p, 2, static_cast<int>(std::min<long long>(left, 1000)));
+      if (n < 0 && errno != EINTR) return -1;
+      if (n > 0 && p[1].revents) return -1;
+      if (n > 0 && p[0].revents) return 1;
+    }
+  }
+
+  bool Send(const char* ptr, std::size_t size, Clock::time_point until) const {
+    for (std::size_t at = 0; at < size;) {
+      const ssize_t n = ::send(fd_, ptr + at, size - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        at += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        return false;
+      } else if (Poll(POLLOUT, until) != 1) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool Fill() {
+    at_ = 0;
+    buf_.clear();
+    char tmp[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, tmp, sizeof tmp, MSG_DONTWAIT);
+      if (n > 0) {
+        buf_.assign(tmp, static_cast<std::size_t>(n));
+        return true;
+      }
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return End();
+      const int ready = Poll(POLLIN, deadline_);
+      if (ready == 0 && request_bytes_ > 0)
+        return Refuse(408, "Request Timeout",
+                      "the request was not in within " + std::to_string(limits_.request.count()) + " ms");
+      if (ready != 1) return End();
+    }
+  }
+
+  // One byte of the request handed on; false when it breaks a limit.
+  bool Count(char c) {
+    if (++request_bytes_ > kMaxRequestBytes)
+      return Refuse(413, "Payload Too Large", "the request is over " + std::to_string(kMaxRequestBytes) + " bytes");
+    if (!in_head_) return true;
+    ++line_;
+    if (text_.size() < 64) text_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (++head_bytes_ > MAX_HEAD_BYTES)
+      return Refuse(431, "Request Header Fields Too Large",
+                    "the request's head is over " + std::to_string(MAX_HEAD_BYTES) + " bytes");
+    if (c == '\n') {
+      // A blank line ends the head, with or without its CR; either way the
+      // request's size bounds what a reader that thinks otherwise takes.
+      const bool blank = line_ == 1 || (line_ == 2 && last_ == '\r');
+      if (request_line_) {
+        request_line_ = false;
+      } else if (blank) {
+        in_head_ = false;
+      } else if (++lines_ > MAX_HEADER_LINES) {
+        return Refuse(431, "Request Header Fields Too Large",
+                      "the request has over " + std::to_string(MAX_HEADER_LINES) + " header lines");
+      } else if (AnnouncesTooMuch(text_)) {
+        unread_ = true;
+      }
+      text_.clear();
+      line_ = 0;
+    }
+    last_ = c;
+    return true;
+  }
+
+  bool Refuse(int status, const char* reason, const std::string& message) {
+    const std::string answer = RawAnswer(status, reason, message);
+    Send(answer.data(), answer.size(), Clock::now() + limits_.write);
+    refused_ = true;
+    return End();
+  }
+  bool End() {
+    failed_ = true;
+    return false;
+  }
+
+  int fd_, stop_;
+  const Limits& limits_;
+  std::string peer_;
+  int peer_port_;
+  std::string buf_;  // read from the socket, handed on from `at_`
+  std::size_t at_ = 0;
+  Clock::time_point deadline_;
+  std::size_t request_bytes_ = 0, head_bytes_ = 0, lines_ = 0, line_ = 0;
+  bool in_head_ = true, request_line_ = true;
+  std::string text_;  // the start of the head's line, lower case
+  char last_ = 0;
+  bool failed_ = false, refused_ = false, unread_ = false;
+};
+
+// cpp-httplib's parsing, routing and answering of one request, on a
+// stream of this server's own; `svr_sock_` tells its event streams whether
+// the server is still running.
+class Engine : public httplib::Server {
+ public:
+  bool Serve(httplib::Stream& s, bool last, bool& closed) { return process_request(s, last, closed, nullptr); }
+  void Running(socket_t fd) { svr_sock_ = fd; }
+};
+
 }  // namespace
 
 Json OutcomeToJson(const Outcome& o) {
   Json writes = Json::array();
   for (const Write& w : o.writes)
-    writes.push_back({{"controller", w.controller},
+    writes.push_back({{"id", w.id},
+                      {"controller", w.controller},
                       {"flag", w.flag},
                       {"address", w.address},
                       {"value", w.value},
@@ -170,24 +393,51 @@ Json OutcomeToJson(const Outcome& o) {
   return {{"ok", o.ok}, {"message", o.message}, {"screen", o.screen}, {"writes", std::move(writes)}};
 }
 
+bool IsLoopback(const std::string& address) {
+  std::string a = address;
+  if (a.size() > 2 && a.front() == '[' && a.back() == ']') a = a.substr(1, a.size() - 2);
+  std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (a == "localhost") return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, a.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, a.c_str(), &v6) == 1)
+    return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+  return false;
+}
+
 struct Server::Impl {
   Panel& panel;
   const dump::Image& img;
   const dump::Dump& d;
-  httplib::Server http;
+  const Limits limits;
+  Engine http;
   std::string address;
+  int listener = -1;
   int port = -1;
+  int stop_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // readable once stopping
   std::atomic<bool> stopping{false};
   std::atomic<int> streams{0};
+
+  std::mutex open_mutex;  // the open connections, by client address
+  std::map<std::string, int> open;
+  int open_total = 0;
 
   std::mutex png_mutex;  // the last picture drawn, by version and screen
   std::uint64_t png_version = 0;
   int png_screen = -1;
   std::string png;
 
-  Impl(Panel& p, const dump::Image& i, const dump::Dump& dd) : panel(p), img(i), d(dd) {}
+  Impl(Panel& p, const dump::Image& i, const dump::Dump& dd, Limits l) : panel(p), img(i), d(dd), limits(l) {}
+  ~Impl() {
+    if (listener >= 0) ::close(listener);
+    if (stop_fd >= 0) ::close(stop_fd);
+  }
 
   Json State(bool objects) const;
+  bool Admit(const std::string& client);
+  void Leave(const std::string& client);
+  void Connection(int fd, const std::string& client, int client_port, Clock::time_point opened);
   Json Memory(int screen, const preview::Values& values) const;
   bool Screenshot(std::string& bytes, std::string& why);
   bool Trusted(const httplib::Request& req, httplib::Response& res) const;
@@ -283,20 +533,28 @@ bool Server::Impl::Screenshot(std::string& bytes, std::string& why) {
 
 // A page of another site may make the browser send a request here (a form
 // posting to 127.0.0.1): a request whose Origin is not this server's (an
-// opaque origin, "null", included), or
-// that names a host other than the loopback names while the server listens
-// on loopback, is refused, and a POST must say its body is JSON (which a
-// browser sends across sites only after a preflight this server never
-// grants).
+// opaque origin, "null", included) is refused, and a POST must say its
+// body is JSON (which a browser sends across sites only after a preflight
+// this server never grants). A request that reached it on a loopback
+// address must name a loopback host (localhost or a loopback address), so
+// that no name of another site that resolves to one can reach it. An event
+// stream holds a thread: one a browser asks for from another page
+// without an Origin (an <img> or <script> naming it) is told by its
+// Sec-Fetch-Site, and refused.
 bool Server::Impl::Trusted(const httplib::Request& req, httplib::Response& res) const {
   const std::string host = HostName(req.get_header_value("Host"));
-  if ((address == "127.0.0.1" || address == "::1") && !host.empty() && !LoopbackName(host)) {
-    Reply(res, 403, "this server answers to 127.0.0.1 and localhost only");
+  if ((IsLoopback(address) || IsLoopback(req.local_addr)) && !host.empty() && !IsLoopback(host)) {
+    Reply(res, 403, "this server answers to localhost and loopback addresses only");
     return false;
   }
   const std::string origin = req.get_header_value("Origin");
   if (!origin.empty() && Authority(origin) != Authority(req.get_header_value("Host"))) {
     Reply(res, 403, "requests from other sites are refused");
+    return false;
+  }
+  const std::string site = req.get_header_value("Sec-Fetch-Site");
+  if (req.path == "/events" && !site.empty() && site != "same-origin" && site != "none") {
+    Reply(res, 403, "event streams for other sites are refused");
     return false;
   }
   if (req.method == "POST" && req.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
@@ -437,38 +695,137 @@ void Server::Impl::Routes() {
   });
 }
 
-Server::Server(Panel& panel, const dump::Image& img, const dump::Dump& d)
-    : impl_(std::make_unique<Impl>(panel, img, d)) {
+bool Server::Impl::Admit(const std::string& client) {
+  const std::lock_guard<std::mutex> hold(open_mutex);
+  if (open_total >= HTTP_THREADS || open[client] >= MAX_CLIENT_CONNECTIONS) return false;
+  ++open_total;
+  ++open[client];
+  return true;
+}
+
+void Server::Impl::Leave(const std::string& client) {
+  const std::lock_guard<std::mutex> hold(open_mutex);
+  --open_total;
+  if (--open[client] <= 0) open.erase(client);
+}
+
+// The requests of one connection, one after another: the first must be in
+// within the request time of the connection's opening, a later one must
+// begin within the idle time and be in within the request time of that.
+void Server::Impl::Connection(int fd, const std::string& client, int client_port, Clock::time_point opened) {
+  Guard g(fd, stop_fd, limits, client, client_port);
+  g.Begin(opened + limits.request);
+  for (int n = 1; !stopping; ++n) {
+    bool closed = false;
+    if (!http.Serve(g, n == REQUESTS_PER_CONNECTION, closed) || closed || g.Failed() ||
+        n == REQUESTS_PER_CONNECTION)
+      break;
+    if (!g.Await(Clock::now() + limits.idle)) break;
+    g.Begin(Clock::now() + limits.request);
+  }
+  if (g.Lingers()) {
+    // The answer is read before the connection goes: what the client is
+    // still sending is taken (for a moment, and only so much) rather than
+    // answered by a reset that could destroy it.
+    ::shutdown(fd, SHUT_WR);
+    char sink[4096];
+    std::size_t drained = 0;
+    for (const auto end = Clock::now() + std::chrono::milliseconds(500);
+         drained < 256 * 1024 && Clock::now() < end && !stopping;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t got = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+      if (got <= 0) break;
+      drained += static_cast<std::size_t>(got);
+    }
+  }
+  ::close(fd);
+}
+
+Server::Server(Panel& panel, const dump::Image& img, const dump::Dump& d, Limits limits)
+    : impl_(std::make_unique<Impl>(panel, img, d, limits)) {
   httplib::Server& h = impl_->http;
-  h.new_task_queue = [] { return new httplib::ThreadPool(HTTP_THREADS); };
-  // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, with
-  // which a second vxc-sim on the same port would share it silently.
-  h.set_socket_options([](socket_t sock) {
-    const int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
   h.set_payload_max_length(MAX_BODY);
-  h.set_read_timeout(5, 0);
-  h.set_write_timeout(5, 0);
-  h.set_keep_alive_timeout(2);
-  h.set_keep_alive_max_count(100);
+  // Only what cpp-httplib tells the client in its Keep-Alive header: the
+  // connections keep these limits themselves.
+  h.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits.idle).count());
+  h.set_keep_alive_max_count(REQUESTS_PER_CONNECTION);
   impl_->Routes();
 }
 
 Server::~Server() { Stop(); }
 
 int Server::Bind(const std::string& address, int port) {
-  impl_->address = address;
-  if (port == 0) impl_->port = impl_->http.bind_to_any_port(address);
-  else impl_->port = impl_->http.bind_to_port(address, port) ? port : -1;
-  return impl_->port;
+  Impl& s = *impl_;
+  s.address = address;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE;
+  addrinfo* found = nullptr;
+  if (s.listener >= 0 || getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+  for (addrinfo* ai = found; ai && s.listener < 0; ai = ai->ai_next) {
+    const int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
+    if (fd < 0) continue;
+    // SO_REUSEADDR only, never SO_REUSEPORT, with which a second vxc-sim on
+    // the same port would share it silently.
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, 64) == 0) s.listener = fd;
+    else ::close(fd);
+  }
+  freeaddrinfo(found);
+  if (s.listener < 0) return -1;
+  AddressOf(s.listener, false, &s.port);
+  return s.port;
 }
 
-bool Server::Run() { return impl_->port >= 0 && impl_->http.listen_after_bind(); }
+// Accepts connections until Stop(): each gets a thread of the pool at once,
+// as there are never more open than threads; one over the limits (of all
+// and of its client address) is answered 503 and closed.
+bool Server::Run() {
+  Impl& s = *impl_;
+  if (s.listener < 0 || s.stop_fd < 0) return false;
+  s.http.Running(s.listener);
+  httplib::ThreadPool pool(HTTP_THREADS);
+  while (!s.stopping) {
+    pollfd p[2] = {{s.listener, POLLIN, 0}, {s.stop_fd, POLLIN, 0}};
+    if (::poll(p, 2, 1000) <= 0 || p[1].revents) continue;
+    const int fd = ::accept4(s.listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      // Out of descriptors: a moment for the open connections to end.
+      if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    int client_port = 0;
+    const std::string client = AddressOf(fd, true, &client_port);
+    if (!s.Admit(client)) {
+      const std::string busy = RawAnswer(503, "Service Unavailable", "too many connections are open");
+      if (::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+        // The client is gone or its window is full: it is closed all the same.
+      }
+      ::close(fd);
+      continue;
+    }
+    const Clock::time_point opened = Clock::now();
+    pool.enqueue([&s, fd, client, client_port, opened] {
+      s.Connection(fd, client, client_port, opened);
+      s.Leave(client);
+    });
+  }
+  s.http.Running(INVALID_SOCKET);
+  pool.shutdown();
+  return true;
+}
 
 void Server::Stop() {
-  impl_->stopping = true;
-  impl_->http.stop();
+  Impl& s = *impl_;
+  s.stopping = true;
+  s.http.Running(INVALID_SOCKET);
+  const std::uint64_t one = 1;
+  if (s.stop_fd >= 0 && ::write(s.stop_fd, &one, sizeof one) < 0) {
+    // Already signalled.
+  }
 }
 
 Json Server::State(bool objects) const { return impl_->State(objects); }
