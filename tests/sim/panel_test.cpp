@@ -324,6 +324,63 @@ TEST_F(SimPanel, KeysWriteOnlyWhenWritesAreOn) {
   }
 }
 
+// A controller whose registers hold sign and magnitude (SL_DFORMAT=zm):
+// what is entered, set and stepped reaches the device in its bits, read
+// from it in them, and shown as the number it holds.
+TEST_F(SimPanel, ASignAndMagnitudeDeviceGetsItsOwnBits) {
+  Ster zm;
+  zm.dformat = "zm";
+  write_project(dir_, {zm}, {screen0(), var16("Temp", 0, 50) + var16("Alarm", 0, 1010), var16("Inna", 0, 60)});
+  image_ = compile_and_load(dir_);
+  ASSERT_TRUE(image_);
+  struct Case {
+    const char* label;
+    int address;
+    std::uint16_t before;  // the device's bits
+    int object;
+    std::optional<int> enter;
+    std::uint16_t after;
+  };
+  const Case cases[] = {
+      {"entered -5 (MIN=)", 10, 0, kPole, -5, 0x8005},
+      {"entered 50 (MAX=)", 10, 0, kPole, 50, 50},
+      {"DEC from -2 (0x8002) to -3", 22, 0x8002, kADec, {}, 0x8003},
+      {"DEC from 0 to -1", 22, 0, kADec, {}, 0x8001},
+      {"DEC from the negative zero to -1", 22, 0x8000, kADec, {}, 0x8001},
+      {"INC from -1 (0x8001) to 0", 21, 0x8001, kAInc, {}, 0x0000},
+      {"key SET of -2", 23, 0, kKSet, {}, 0x8002},
+  };
+  Server server;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    server.forget();
+    server.set_register(k.address, k.before);
+    auto p = lan(server.port(), true);
+    p->Start();
+    // A step goes from the value read: wait until the first cycle read it.
+    for (int i = 0; i < 200 && !p->Values().given.count({0, k.address}); ++i) std::this_thread::sleep_for(10ms);
+    const sim::Outcome r = k.enter ? p->Enter(k.object, *k.enter) : p->Touch(k.object);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(r.writes.size(), 1u) << r.message;
+    EXPECT_EQ(r.writes[0].result, "ok");
+    p->Stop();
+    EXPECT_EQ(server.register_at(k.address), k.after);
+  }
+  // The page's tables show the number the register holds, with its bits.
+  sim::Options o;
+  o.simulate = true;
+  auto p = panel(o);
+  ASSERT_TRUE(p->SetMemory(0, 10, -5).ok);
+  EXPECT_EQ(p->Values().at(0, 10), 0x8005);
+  const auto state = p->State();
+  ASSERT_FALSE(state["writes"].empty());
+  EXPECT_EQ(state["writes"].back()["value"], -5);
+  EXPECT_EQ(state["writes"].back()["bits"], 0x8005);
+  const sim::Outcome none = p->SetMemory(0, 10, -32768);
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(none.message, "-32768 has no 16 bits on controller 0 (sign and magnitude holds -32767 to 32767)");
+}
+
 TEST_F(SimPanel, StepsOnlyFromAValueRead) {
   int port = 0;
   {

@@ -201,8 +201,7 @@ constexpr const char* kScript = R"(<script>
       });
     }
     state.memory.forEach(function (m, k) {
-      const v = m.flag ? m.value : (m.value >= 32768 ? m.value - 65536 : m.value);
-      body.rows[k].cells[2].textContent = String(v);
+      body.rows[k].cells[2].textContent = String(m.value);
     });
   }
 

@@ -492,12 +492,19 @@ Outcome Panel::SetMemory(int controller, int address, int value) {
     out.message = flag ? "a flag is 0 or 1" : "a register holds -32768 to 65535";
     return out;
   }
+  // A register's number goes in as its controller holds numbers.
+  std::uint16_t bits = static_cast<std::uint16_t>(value);
+  if (!flag && !RegisterBits(p.d, controller, value, bits)) {
+    out.message = std::to_string(value) + " has no 16 bits on controller " + std::to_string(controller) +
+                  " (sign and magnitude holds -32767 to 32767)";
+    return out;
+  }
   // Only with --simulate: the write goes into memory at once.
   std::lock_guard<std::mutex> one(p.touching);
   std::lock_guard<std::mutex> hold(p.m);
   std::vector<std::shared_ptr<Job>> none;
-  const Write w = p.start_write_locked(
-      WriteRequest{controller, flag, static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(value)}, none);
+  const Write w =
+      p.start_write_locked(WriteRequest{controller, flag, static_cast<std::uint16_t>(address), bits}, none);
   p.keep_locked(w);
   out.ok = true;
   out.message = std::string(flag ? "flag " : "register ") + std::to_string(controller) + "," + std::to_string(address) +
@@ -530,7 +537,8 @@ nlohmann::ordered_json Panel::State() const {
                            {"controller", w.controller},
                            {"flag", w.flag},
                            {"address", w.address},
-                           {"value", w.value},
+                           {"value", w.flag ? w.value : RegisterNumber(p.d, w.controller, w.value)},
+                           {"bits", w.value},
                            {"sent", w.sent},
                            {"result", w.result}});
   return j;

@@ -27,6 +27,7 @@
 #include "preview/pngfile.h"
 #include "preview/render.h"
 #include "sim/page.h"
+#include "sim/touch.h"
 
 namespace sim {
 
@@ -380,14 +381,15 @@ class Engine : public httplib::Server {
 
 }  // namespace
 
-Json OutcomeToJson(const Outcome& o) {
+Json OutcomeToJson(const dump::Dump& d, const Outcome& o) {
   Json writes = Json::array();
   for (const Write& w : o.writes)
     writes.push_back({{"id", w.id},
                       {"controller", w.controller},
                       {"flag", w.flag},
                       {"address", w.address},
-                      {"value", w.value},
+                      {"value", w.flag ? w.value : RegisterNumber(d, w.controller, w.value)},
+                      {"bits", w.value},
                       {"sent", w.sent},
                       {"result", w.result}});
   return {{"ok", o.ok}, {"message", o.message}, {"screen", o.screen}, {"writes", std::move(writes)}};
@@ -462,11 +464,14 @@ Json Server::Impl::Memory(int screen, const preview::Values& values) const {
     cells.emplace(static_cast<int>(ster), flag, static_cast<int>(adr));
   }
   Json rows = Json::array();
-  for (const auto& [controller, flag, address] : cells)
+  for (const auto& [controller, flag, address] : cells) {
+    const std::uint16_t bits = values.at(controller, address);
     rows.push_back({{"controller", controller},
                     {"flag", flag},
                     {"address", address},
-                    {"value", values.at(controller, address)}});
+                    {"value", flag ? bits : RegisterNumber(d, controller, bits)},
+                    {"bits", bits}});
+  }
   return rows;
 }
 
@@ -656,7 +661,7 @@ void Server::Impl::Routes() {
   // argument named `what` (part or value); `screen`, when given, is the
   // screen the click was meant for, and the panel refuses it (409) when
   // another is shown by then.
-  const auto input = [](const httplib::Request& req, httplib::Response& res, const char* what, long long lo,
+  const auto input = [this](const httplib::Request& req, httplib::Response& res, const char* what, long long lo,
                         long long hi, std::optional<long long> absent, auto act) {
     const auto j = BodyObject(req, res);
     if (!j) return;
@@ -668,7 +673,7 @@ void Server::Impl::Routes() {
     if (!screen) return;
     const Outcome out = act(static_cast<int>(*object), static_cast<int>(*arg), static_cast<int>(*screen));
     if (out.stale) return Reply(res, 409, out.message);
-    ReplyJson(res, OutcomeToJson(out));
+    ReplyJson(res, OutcomeToJson(d, out));
   };
   http.Post("/touch", [this, input](const httplib::Request& req, httplib::Response& res) {
     input(req, res, "part", -1, 255, -1, [this](int object, int part, int screen) {
@@ -690,7 +695,7 @@ void Server::Impl::Routes() {
     if (!address) return;
     const auto value = Member(*j, "value", -32768, 65535, res);
     if (!value) return;
-    ReplyJson(res, OutcomeToJson(panel.SetMemory(static_cast<int>(*controller), static_cast<int>(*address),
+    ReplyJson(res, OutcomeToJson(d, panel.SetMemory(static_cast<int>(*controller), static_cast<int>(*address),
                                                  static_cast<int>(*value))));
   });
 }

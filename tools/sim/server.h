@@ -85,6 +85,6 @@ class Server {
 };
 
 // An Outcome as the page reads it.
-nlohmann::ordered_json OutcomeToJson(const Outcome& o);
+nlohmann::ordered_json OutcomeToJson(const dump::Dump& d, const Outcome& o);
 
 }  // namespace sim

@@ -40,8 +40,13 @@ std::string_view type_name(const dump::Object& o) {
 
 bool editable(std::uint8_t akcja) { return akcja == SLOWA_AKCJA[1].code || akcja == SLOWA_AKCJA[2].code; }
 
-int signed_value(const preview::Values& values, int controller, int address) {
-  return static_cast<std::int16_t>(values.at(controller, address));
+int signed_value(const dump::Dump& d, const preview::Values& values, int controller, int address) {
+  return RegisterNumber(d, controller, values.at(controller, address));
+}
+
+std::string no_bits(const std::string& name, int controller, long number) {
+  return name + ": " + std::to_string(number) + " has no 16 bits on controller " + std::to_string(controller) +
+         " (sign and magnitude holds -32767 to 32767)";
 }
 
 // The object `object` of screen `screen`, shown and decoded, or why it
@@ -89,7 +94,8 @@ Decision action(const dump::Image& img, const dump::Dump& d, const dump::Object&
   out.ok = true;
   if (word == "SET" || word == "FLAG_SET") {
     const bool flag = word == "FLAG_SET";
-    const std::uint16_t value = flag ? (r.wartosc != 0 ? 1 : 0) : static_cast<std::uint16_t>(r.wartosc);
+    std::uint16_t value = r.wartosc != 0 ? 1 : 0;
+    if (!flag && !RegisterBits(d, ster, r.wartosc, value)) return refused(no_bits(o.name, ster, r.wartosc));
     out.writes.push_back(WriteRequest{ster, flag, r.adr, value});
     out.message = o.name + ": " + (flag ? "flag " : "register ") + std::to_string(ster) + "," +
                   std::to_string(r.adr) + " = " + std::to_string(flag ? value : r.wartosc);
@@ -103,7 +109,7 @@ Decision action(const dump::Image& img, const dump::Dump& d, const dump::Object&
   if (ster != STER_PANEL && !values.given.count({ster, r.adr}))
     return refused(o.name + ": register " + std::to_string(ster) + "," + std::to_string(r.adr) +
                    " has not been read yet");
-  const int now = signed_value(values, ster, r.adr);
+  const int now = signed_value(d, values, ster, r.adr);
   const int limit = r.wartosc;
   if (up ? now >= limit : now <= limit) {
     out.message = o.name + ": register " + std::to_string(ster) + "," + std::to_string(r.adr) + " is " +
@@ -111,7 +117,9 @@ Decision action(const dump::Image& img, const dump::Dump& d, const dump::Object&
     return out;
   }
   const int next = up ? std::min(now + ZALOZENIA.krok, limit) : std::max(now - ZALOZENIA.krok, limit);
-  out.writes.push_back(WriteRequest{ster, false, r.adr, static_cast<std::uint16_t>(next)});
+  std::uint16_t bits = 0;
+  if (!RegisterBits(d, ster, next, bits)) return refused(no_bits(o.name, ster, next));
+  out.writes.push_back(WriteRequest{ster, false, r.adr, bits});
   out.message = o.name + ": register " + std::to_string(ster) + "," + std::to_string(r.adr) + " = " +
                 std::to_string(next);
   return out;
@@ -195,6 +203,18 @@ Decision DecideTouch(const dump::Image& img, const dump::Dump& d, int screen, in
   return refused(o->name + ": takes no touch");
 }
 
+int RegisterNumber(const dump::Dump& d, int controller, std::uint16_t bits) {
+  return STER_Liczba(preview::DataFormat(d, controller), bits);
+}
+
+bool RegisterBits(const dump::Dump& d, int controller, long number, std::uint16_t& bits) {
+  if (number > STER_NAJWIEKSZA && number <= 0xFFFF) {
+    bits = static_cast<std::uint16_t>(number);
+    return true;
+  }
+  return STER_Slowo(preview::DataFormat(d, controller), number, bits);
+}
+
 Decision DecideEnter(const dump::Image& img, const dump::Dump& d, int screen, int object, int value,
                      const preview::Values& values) {
   std::string why;
@@ -216,9 +236,11 @@ Decision DecideEnter(const dump::Image& img, const dump::Dump& d, int screen, in
     return refused(o->name + ": " + std::to_string(value) + " is outside " + std::to_string(e.min) + " to " +
                    std::to_string(e.max));
   }
+  std::uint16_t bits = 0;
+  if (!RegisterBits(d, e.ster, value, bits)) return refused(no_bits(o->name, e.ster, value));
   Decision out = done(o->name + ": register " + std::to_string(e.ster) + "," + std::to_string(e.adr) + " = " +
                       std::to_string(value));
-  out.writes.push_back(WriteRequest{e.ster, false, e.adr, static_cast<std::uint16_t>(value)});
+  out.writes.push_back(WriteRequest{e.ster, false, e.adr, bits});
   return out;
 }
 

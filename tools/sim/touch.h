@@ -22,6 +22,15 @@ struct WriteRequest {
   std::uint16_t value = 0;
 };
 
+// A register's number and its 16 bits, by its controller's data format
+// (two's complement, or sign and magnitude with SL_DFORMAT=zm): every value
+// the simulator shows, steps or writes goes through these two. A number
+// from the format's least up to 32767 is written in that format; 32768 to
+// 65535 are bits as they are (a list's value, stored unsigned). False when
+// no bits hold the number (-32768 in sign and magnitude, or past 16 bits).
+int RegisterNumber(const dump::Dump& d, int controller, std::uint16_t bits);
+bool RegisterBits(const dump::Dump& d, int controller, long number, std::uint16_t& bits);
+
 struct Decision {
   bool ok = false;      // false: the object takes no touch or no such value
   std::string message;  // what happened, or why nothing did
