@@ -101,7 +101,10 @@ void LINT_TextLine(LintRun& out, const std::string& file, int line, const std::s
 
 void LINT_TextFile(LintRun& out, const std::string& file, const TextFile& f) {
   if (f.bom)
-    out.error(file, 1, "bom", "UTF-8 byte-order mark at the start of the file")
+    // Harmless where keys and names are found anywhere in a line; where
+    // line 1 is read from its first byte (a block header, a list entry) the
+    // checks of that line report what the three bytes change.
+    out.warning(file, 1, "bom", "UTF-8 byte-order mark at the start of the file")
         .notes.push_back("the compiler reads its three bytes as part of line 1; save the file without a BOM");
   if (f.too_long)
     out.error(file, f.too_long, "long-line",

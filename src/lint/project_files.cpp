@@ -80,7 +80,10 @@ void check_value(LintRun& out, const std::string& file, int nr, const LiniaOpisu
       count(at, value, l.do_);
       break;
     case RegulaOpisu::Slowo: {
-      const int i = LINT_Word(at, value, LINT_Words(l.slowa, l.liczba_slow));
+      // The serial format's parser rejects a word it does not know; the
+      // others store code 0 with a warning of their own.
+      const int i = LINT_Word(at, value, LINT_Words(l.slowa, l.liczba_slow),
+                              l.slowo16 == &GetFormatDanychModbus ? Severity::Error : Severity::Warning);
       if (i >= 0) OPIS_Zapisz(shadow, l, l.slowa[i].code);
       break;
     }

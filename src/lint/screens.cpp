@@ -19,6 +19,8 @@
 #include "objects/listy_obj.h"
 #include "objects/metryki.h"
 #include "objects/obrazy.h"
+#include "objects/paski.h"
+#include "objects/program.h"
 #include "objects/ramka.h"
 #include "objects/scheme.h"
 #include "objects/tekst.h"
@@ -86,6 +88,7 @@ struct State {
     ListKind kind;
   };
   std::vector<ListLine> text_lists;   // text and alert list lines
+  bool icons[2] = {false, false};     // the title bar's L_ICON= and P_ICON= name a screen
 };
 
 // An object that takes touches, with the box where it takes them.
@@ -94,6 +97,21 @@ struct Touch {
   int head;          // its header line
   long x, y, w, h;
   std::optional<Cond> cond;
+};
+
+// An object of the screen where it draws or takes touches, for the checks
+// against the firmware's own areas and of texts against each other.
+struct Placed {
+  enum Kind { Other, Text, Status, Frame };
+  Touch at;             // what, header line, box, display condition
+  Kind kind = Other;
+  bool drawn = true;    // an action area is not drawn
+  bool touched = false;
+  // A text: what it shows, the line that gives it, its font, and the
+  // column of the point its X= names.
+  std::string desc;
+  int line = 0, font = 0;
+  long anchor_x = 0;
 };
 
 class Screen {
@@ -113,12 +131,23 @@ class Screen {
   void boxed_text(const std::string& what, const State& s, int font, bool caption);
   std::optional<Touch> list_texts(const std::string& what, const State& s);
   void overlaps(const Touch& b);
+  void firmware_areas();
+  void texts();
+
+  struct Bar {
+    std::string what;
+    int head;
+    bool icons[2];
+  };
 
   LintRun& out_;
   std::string file_;
   int number_;
   std::vector<Touch> touch_;  // the objects of the screen read so far that take touches
   int index_ = 0;             // of the block being read, from 1
+  std::vector<Placed> placed_;  // the screen's objects, in block order
+  std::optional<Bar> bar_;      // its title bar
+  std::optional<Touch> alert_box_;
 };
 
 void Screen::check() {
@@ -178,6 +207,8 @@ void Screen::check() {
   }
   if (skaner.wewnatrz()) finish(lines.size(), false);
   if (blocks == 0) out_.error(file_, static_cast<int>(lines.size()), "no-blocks", "the screen has no object blocks");
+  firmware_areas();
+  texts();
 }
 
 void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool closed) {
@@ -186,7 +217,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
   const std::size_t gt = head.find('>');
   std::string name;
   BLOKI_Naglowek(head, &name);
-  if (!blank(head.substr(gt + 1))) out_.warning(file_, head_nr, "header", "text after '>' is ignored");
+  if (!blank(head.substr(gt + 1))) out_.warning(file_, head_nr, "syntax", "text after '>' is ignored");
   const std::string object = BLOK_Obiekt(number_, head_nr, name);
   if (object.size() > BLOK_NAZWA_MAX)
     out_.error(file_, head_nr, "name",
@@ -292,7 +323,7 @@ void Screen::block(const Lines& lines, std::size_t header, std::size_t end, bool
       // which needs no target; any other mode is left without one.
       const AkcjaTryb* m = AKCJA_Tryb(t->kod);
       if (m && m->cel != AkcjaCel::Ekran)
-        out_.error(file_, nr, "target",
+        out_.warning(file_, nr, "target",
                    "a condition stands in place of the target " + key + ": " + tname + " acts on " +
                        (m->cel == AkcjaCel::Flaga ? "flag" : "register") + " 0")
             .notes.push_back("write " + key + " here and the condition on the next line");
@@ -367,7 +398,9 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
       s.h_line = nr;
       break;
     case Regula::Wyrownanie: {
-      const int i = LINT_Word(at, v, LINT_Words(SLOWA_WYROWNANIE, 3));
+      // The word parsers of the objects store code 0 for a word they do not
+      // know and say so in a warning of their own.
+      const int i = LINT_Word(at, v, LINT_Words(SLOWA_WYROWNANIE, 3), Severity::Warning);
       s.rownaj = i >= 0 ? SLOWA_WYROWNANIE[i].code : 0;
       break;
     }
@@ -405,10 +438,10 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
       (kind == Regula::Minimum ? s.min_line : s.max_line) = nr;
       break;
     case Regula::Akcja:
-      if (LINT_Word(at, v, LINT_Words(SLOWA_AKCJA, 3)) >= 0) s.akcja = v;
+      if (LINT_Word(at, v, LINT_Words(SLOWA_AKCJA, 3), Severity::Warning) >= 0) s.akcja = v;
       break;
     case Regula::AkcjaEdycji:
-      if (LINT_Word(at, v, LINT_Words(SLOWA_AKCJA, 3)) >= 0) s.akcja = v;
+      if (LINT_Word(at, v, LINT_Words(SLOWA_AKCJA, 3), Severity::Warning) >= 0) s.akcja = v;
       if (v == "cedit")
         out_.warning(file_, nr, "word", at.label() + " 'cedit' is not an action of " + tname + " (brak, edit)")
             .notes.push_back("a number field is edited plainly: the compiler uses edit");
@@ -416,7 +449,7 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
     case Regula::Format: {
       std::vector<std::string> words;
       for (const FormatVar16& f : FORMAT_VAR16_TAB) words.push_back(f.word);
-      const int i = LINT_Word(at, v, words, Severity::Error, "fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1");
+      const int i = LINT_Word(at, v, words, Severity::Warning, "fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1");
       if (i < 0) break;
       // The format parser fits the limits read before into what the format
       // shows.
@@ -491,6 +524,7 @@ void Screen::value(const Param& p, Regula kind, int nr, const std::string& key, 
     }
     case Regula::SkokEkranu:
       if (auto n = LINT_Int(at, v, -32768, 32767)) {
+        s.icons[key == "P_ICON=" ? 1 : 0] = *n != -1;
         if (*n != -1 && (*n < 0 || *n >= MyProjekt.ekrany))
           out_.warning(file_, nr, "screen",
                        at.label() + " screen " + std::to_string(*n) + " does not exist (" + PROJEKT_FILE +
@@ -611,25 +645,43 @@ std::optional<Cond> Screen::condition(int nr, const std::string& v) {
     const Lookup r = LINT_Register(out_, file_, nr, label, reg);
     if (r.found) a = r.address;
   }
+  // The compiler takes the address as a signed 16-bit number: 0xFFFF is
+  // its "no condition", which keeps only the controller number, and 32768
+  // and above are negative, below every area.
+  if (a == BRAK_WARUNKU) {
+    out_.warning(file_, nr, "condition", label + " address 65535 sets no condition: the object is always shown")
+        .notes.push_back("the compiler keeps only the controller number of this line");
+    return std::nullopt;
+  }
+  if (a >= 0x8000) {
+    out_.error(file_, nr, "address",
+               label + " address " + std::to_string(a) + " is read as " + std::to_string(a - 0x10000) +
+                   ", outside every register and flag area");
+    return std::nullopt;
+  }
   if (a < 0 || controller < 0 || !LINT_Area(out_, file_, nr, label, controller, a)) return std::nullopt;
   if (!value || *value < -32768 || *value > 32767) return std::nullopt;
   return Cond{nr, controller, a, parts.kod, static_cast<std::int16_t>(*value)};
 }
 
+// The compiler stores X, Y, W and H as written, whatever part of the box
+// lies past the screen: what the panel shows of it the firmware decides.
 void Screen::edges(const TypObiektu& t, const std::string& name, const State& s) {
   const std::string what = std::string(t.nazwa) + " '" + name + "'";
-  if (s.x >= 0 && s.w > 0 && s.w_line) {
-    // X and Y are the object's top left corner; ROWNAJ= places what the
-    // object shows inside its own W x H.
-    if (s.x + s.w > EKRAN_W)
-      out_.error(file_, s.w_line, "edge",
-                 what + " runs past the right edge of the screen: it spans x=" + std::to_string(s.x) + ".." +
-                     std::to_string(s.x + s.w - 1) + ", the screen 0.." + std::to_string(EKRAN_W - 1));
-  }
+  const auto past = [&](int line, const char* edge, const char* axis, long from, long size, int screen,
+                        const char* keys) {
+    out_.warning(file_, line, "edge",
+                 what + " runs past the " + edge + " edge of the screen: it spans " + axis + "=" +
+                     std::to_string(from) + ".." + std::to_string(from + size - 1) + ", the screen 0.." +
+                     std::to_string(screen - 1))
+        .notes.push_back(std::string("the image holds ") + keys + " as written; the firmware decides what it shows "
+                         "past the edge");
+  };
+  // X and Y are the object's top left corner; ROWNAJ= places what the
+  // object shows inside its own W x H.
+  if (s.x >= 0 && s.w > 0 && s.w_line && s.x + s.w > EKRAN_W) past(s.w_line, "right", "x", s.x, s.w, EKRAN_W, "X= and W=");
   if (s.y >= 0 && s.h > 0 && s.h_line && s.y + s.h > EKRAN_H)
-    out_.error(file_, s.h_line, "edge",
-               what + " runs past the bottom edge of the screen: it spans y=" + std::to_string(s.y) + ".." +
-                   std::to_string(s.y + s.h - 1) + ", the screen 0.." + std::to_string(EKRAN_H - 1));
+    past(s.h_line, "bottom", "y", s.y, s.h, EKRAN_H, "Y= and H=");
 }
 
 
@@ -681,7 +733,7 @@ std::optional<Touch> Screen::free_text(const std::string& what, const State& s, 
                      std::to_string(EKRAN_H - 1))
         .notes.push_back("the checker takes a text at FONT=" + std::to_string(s.font) + " as " + std::to_string(h) +
                          " pixels high from Y=" + std::to_string(s.y) + "; the firmware decides");
-  return Touch{what, 0, left, s.y, w, h, s.cond};
+  return Touch{desc, line, left, s.y, w, h, s.cond};
 }
 
 // The text an object draws inside its own W x H box (a key's caption, a
@@ -794,23 +846,144 @@ bool never_together(const std::optional<Cond>& a, const std::optional<Cond>& b) 
   return true;
 }
 
+// The notes of two objects in one place whose display conditions may hold
+// at once.
+void condition_notes(Finding& f, const Touch& a, const Touch& b) {
+  if (a.cond && b.cond)
+    f.notes.push_back("their display conditions (lines " + std::to_string(a.cond->line) + " and " +
+                      std::to_string(b.cond->line) + ") can hold at the same time");
+  else if (a.cond || b.cond)
+    f.notes.push_back("only " + (a.cond ? a.what : b.what) + " has a display condition (line " +
+                      std::to_string((a.cond ? a.cond : b.cond)->line) + "); they overlap while it holds");
+}
+
+// The pixels two boxes share, as a box of width or height 0 when none.
+Touch shared(const Touch& a, long x, long y, long w, long h) {
+  const long x0 = std::max(a.x, x), x1 = std::min(a.x + a.w, x + w);
+  const long y0 = std::max(a.y, y), y1 = std::min(a.y + a.h, y + h);
+  return Touch{"", 0, x0, y0, std::max(0L, x1 - x0), std::max(0L, y1 - y0), std::nullopt};
+}
+
+std::string spans(const Touch& b) { return span("x", b.x, b.w) + ", " + span("y", b.y, b.h); }
+
 void Screen::overlaps(const Touch& b) {
   for (const Touch& a : touch_) {
-    const long x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.w, b.x + b.w);
-    const long y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x0 >= x1 || y0 >= y1 || never_together(a.cond, b.cond)) continue;
+    const Touch both = shared(a, b.x, b.y, b.w, b.h);
+    if (both.w == 0 || both.h == 0 || never_together(a.cond, b.cond)) continue;
     Finding& f = out_.warning(file_, b.head, "overlap",
                               b.what + " overlaps " + a.what + " (line " + std::to_string(a.head) +
-                                  "): both take touches at " + span("x", x0, x1 - x0) + ", " + span("y", y0, y1 - y0));
+                                  "): both take touches at " + spans(both));
     f.notes.push_back("the firmware decides which of the two acts on a touch there");
-    if (a.cond && b.cond)
-      f.notes.push_back("their display conditions (lines " + std::to_string(a.cond->line) + " and " +
-                        std::to_string(b.cond->line) + ") can hold at the same time");
-    else if (a.cond || b.cond)
-      f.notes.push_back("only " + (a.cond ? a.what : b.what) + " has a display condition (line " +
-                        std::to_string((a.cond ? a.cond : b.cond)->line) + "); they overlap while it holds");
+    condition_notes(f, a, b);
   }
   touch_.push_back(b);
+}
+
+// The title bar, the status indicator and the alert box are drawn where the
+// firmware puts them, not where a line of the project says: what a project
+// places there is hidden by them, or hides them.
+void Screen::firmware_areas() {
+  if (bar_) {
+    const MetrykiProstokat band = METRYKI_PasekTytulu();
+    const std::string how = "the checker takes the title bar as a band " + std::to_string(band.h) +
+                            " pixels high across the top of the screen, with a " + std::to_string(band.h) + " x " +
+                            std::to_string(band.h) + " square at each end for an icon; the firmware decides";
+    for (const Placed& p : placed_) {
+      bool under_icon = false;
+      for (const bool right : {false, true}) {
+        const MetrykiProstokat icon = METRYKI_IkonaPaska(right);
+        const Touch both = shared(p.at, icon.x, icon.y, icon.w, icon.h);
+        if (!bar_->icons[right ? 1 : 0] || both.w == 0 || both.h == 0) continue;
+        under_icon = true;
+        Finding& f = out_.warning(file_, p.at.head, "title-bar",
+                                  p.at.what + " lies under the title bar's " + (right ? "right" : "left") + " icon (" +
+                                      bar_->what + ", line " + std::to_string(bar_->head) + "): they share " +
+                                      spans(both));
+        if (p.touched) f.notes.push_back("a touch there jumps to the icon's screen or acts, as the firmware decides");
+        f.notes.push_back(how);
+      }
+      const Touch both = shared(p.at, band.x, band.y, band.w, band.h);
+      if (under_icon || !p.drawn || both.w == 0 || both.h == 0) continue;
+      out_.warning(file_, p.at.head, "title-bar",
+                   p.at.what + " lies under the title bar (" + bar_->what + ", line " + std::to_string(bar_->head) +
+                       "): they share " + spans(both))
+          .notes.push_back(how);
+    }
+  }
+  for (std::size_t i = 0; i < placed_.size(); ++i) {
+    const Placed& st = placed_[i];
+    if (st.kind != Placed::Status) continue;
+    for (std::size_t j = 0; j < placed_.size(); ++j) {
+      const Placed& o = placed_[j];
+      // Two indicators in one place are told once, at the later one.
+      if (j == i || !o.drawn || (o.kind == Placed::Status && j > i)) continue;
+      const Touch both = shared(st.at, o.at.x, o.at.y, o.at.w, o.at.h);
+      if (both.w == 0 || both.h == 0 || never_together(st.at.cond, o.at.cond)) continue;
+      Finding& f = out_.warning(file_, st.at.head, "status",
+                                st.at.what + " and " + o.at.what + " (line " + std::to_string(o.at.head) +
+                                    ") are drawn in one place: they share " + spans(both));
+      condition_notes(f, st.at, o.at);
+      f.notes.push_back("the checker takes the status indicator as a " + std::to_string(METRYKI.status_size) + " x " +
+                        std::to_string(METRYKI.status_size) + " square from X, Y; the firmware decides");
+    }
+  }
+  if (alert_box_) {
+    const MetrykiProstokat box = METRYKI_OknoAlarmow();
+    for (const Placed& p : placed_) {
+      const Touch both = shared(p.at, box.x, box.y, box.w, box.h);
+      if (!p.touched || both.w == 0 || both.h == 0) continue;
+      out_.warning(file_, p.at.head, "alert-box",
+                   p.at.what + " takes touches inside the alert box (" + alert_box_->what + ", line " +
+                       std::to_string(alert_box_->head) + "): they share " + spans(both))
+          .notes.push_back("the checker takes the alert box to open at " + span("x", box.x, box.w) + ", " +
+                           span("y", box.y, box.h) + " over the screen while an alert holds; the firmware decides");
+    }
+  }
+}
+
+// Texts drawn over each other, and a text that starts inside a frame and
+// runs past its line. Its frame is the smallest whose inside holds the
+// point the text's X= and Y= name.
+void Screen::texts() {
+  const int line = METRYKI.frame_line;
+  for (std::size_t j = 0; j < placed_.size(); ++j) {
+    const Placed& b = placed_[j];
+    if (b.kind != Placed::Text) continue;
+    for (std::size_t i = 0; i < j; ++i) {
+      const Placed& a = placed_[i];
+      if (a.kind != Placed::Text) continue;
+      const Touch both = shared(a.at, b.at.x, b.at.y, b.at.w, b.at.h);
+      if (both.w == 0 || both.h == 0 || never_together(a.at.cond, b.at.cond)) continue;
+      Finding& f = out_.warning(file_, b.at.head, "text-overlap",
+                                b.at.what + " and " + a.at.what + " (line " + std::to_string(a.at.head) +
+                                    ") draw their texts over each other: they share " + spans(both));
+      condition_notes(f, a.at, b.at);
+      f.notes.push_back("the checker takes " + std::to_string(METRYKI_SzerokoscZnaku(a.font)) +
+                        " pixels a character at FONT=" + std::to_string(a.font) + " and " +
+                        std::to_string(METRYKI_SzerokoscZnaku(b.font)) + " at FONT=" + std::to_string(b.font) +
+                        ", each as high as its size; the firmware decides");
+    }
+    const Placed* own = nullptr;
+    long inside_x = 0, inside_y = 0, inside_w = 0, inside_h = 0;
+    for (const Placed& fr : placed_) {
+      if (fr.kind != Placed::Frame || never_together(fr.at.cond, b.at.cond)) continue;
+      const long x = fr.at.x + line, y = fr.at.y + line, w = fr.at.w - 2 * line, h = fr.at.h - 2 * line;
+      if (b.anchor_x < x || b.anchor_x >= x + w || b.at.y < y || b.at.y >= y + h) continue;
+      if (own && w * h >= inside_w * inside_h) continue;
+      own = &fr;
+      inside_x = x, inside_y = y, inside_w = w, inside_h = h;
+    }
+    if (!own) continue;
+    const Touch in = shared(b.at, inside_x, inside_y, inside_w, inside_h);
+    if (in.w == b.at.w && in.h == b.at.h) continue;
+    out_.warning(file_, b.line, "text-overflow",
+                 b.at.what + ": " + b.desc + " at FONT=" + std::to_string(b.font) + " runs past its frame " +
+                     own->at.what + " (line " + std::to_string(own->at.head) + "): it spans " + spans(b.at) +
+                     ", inside the frame's line " + span("x", inside_x, inside_w) + ", " +
+                     span("y", inside_y, inside_h))
+        .notes.push_back(assumed_width(b.font) + " and the frame's line " + std::to_string(line) +
+                         " pixel wide inside its W x H; the firmware decides");
+  }
 }
 
 // What the object draws as text against the screen's edges and its own box,
@@ -838,11 +1011,51 @@ void Screen::layout(const TypObiektu& t, const std::string& name, int head, cons
     boxed_text(what, s, s.font, false);
 
   const bool touched = AKCJA_Tryb(t.kod) != nullptr || s.akcja == "edit" || s.akcja == "cedit";
-  if (!touched) return;
-  if (s.x >= 0 && s.y >= 0 && s.w > 0 && s.h > 0)
-    overlaps(Touch{what, head, s.x, s.y, s.w, s.h, s.cond});
-  else if (text)
-    overlaps(Touch{what, head, text->x, text->y, text->w, text->h, s.cond});
+  const bool boxed = s.x >= 0 && s.y >= 0 && s.w > 0 && s.h > 0;
+  if (touched) {
+    if (boxed)
+      overlaps(Touch{what, head, s.x, s.y, s.w, s.h, s.cond});
+    else if (text)
+      overlaps(Touch{what, head, text->x, text->y, text->w, text->h, s.cond});
+  }
+
+  // Where the object stands on the screen, as the preview draws it.
+  if (t.def == &TITLEBAR_DEF) {
+    bar_ = Bar{what, head, {s.icons[0], s.icons[1]}};
+    return;
+  }
+  if (t.def == &BOXALERT_DEF) {
+    alert_box_ = Touch{what, head, 0, 0, 0, 0, std::nullopt};
+    return;
+  }
+  Placed p;
+  p.at = Touch{what, head, 0, 0, 0, 0, s.cond};
+  p.drawn = t.def != &AKCJA_DEF;
+  p.touched = touched;
+  if (text) {
+    p.kind = Placed::Text;
+    p.at.x = text->x, p.at.y = text->y, p.at.w = text->w, p.at.h = text->h;
+    p.desc = text->what;
+    p.line = text->head;
+    p.font = s.font;
+    p.anchor_x = s.rownaj == WYROWNANIE_DO_PRAWEJ ? s.x - 1 : s.x;
+  } else if (boxed) {
+    p.kind = t.def == &FRAME_DEF ? Placed::Frame : Placed::Other;
+    p.at.x = s.x, p.at.y = s.y, p.at.w = s.w, p.at.h = s.h;
+  } else if (t.def == &SYGNALBAR_DEF && s.x >= 0 && s.y >= 0) {
+    const MetrykiProstokat r = METRYKI_Status(static_cast<int>(s.x), static_cast<int>(s.y));
+    p.kind = Placed::Status;
+    p.at.x = r.x, p.at.y = r.y, p.at.w = r.w, p.at.h = r.h;
+  } else if (t.def == &SEPARATOR_DEF && s.y >= 0) {
+    p.at.y = s.y, p.at.w = EKRAN_W, p.at.h = METRYKI.separator_rows;
+  } else if (t.def == &PROGRAMBAR_DEF && s.x >= 0 && s.y >= 0) {
+    p.at.w = METRYKI.program_w, p.at.h = METRYKI.program_h + METRYKI.program_tick_h;
+    p.at.x = METRYKI_LewaKrawedzTekstu(static_cast<int>(s.x), s.rownaj, static_cast<int>(p.at.w));
+    p.at.y = s.y;
+  } else {
+    return;
+  }
+  placed_.push_back(std::move(p));
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <cstdint>
 
+#include "objects/scheme.h"
 #include "source/options.h"
 #include "source/params.h"
 
@@ -224,4 +225,24 @@ constexpr int METRYKI_ZnakiLiczby(const FormatVar16& f) {
   int znaki = 1;
   for (std::int64_t v = f.largest; v >= 10; v /= 10) ++znaki;
   return znaki + ((f.code & METRYKI_FORMAT_DZIESIATE) ? 1 : 0);
+}
+
+// A place on the screen: X, Y of its top left pixel and W x H pixels.
+struct MetrykiProstokat {
+  int x, y, w, h;
+};
+
+// The firmware's own areas, which no line of a project places: the title
+// bar's band across the top of the screen, and the square of each icon it
+// has at its end (the left icon at the left end), as METRYKI's title bar
+// rows give them.
+constexpr MetrykiProstokat METRYKI_PasekTytulu() { return {0, 0, EKRAN_W, METRYKI.titlebar_h}; }
+constexpr MetrykiProstokat METRYKI_IkonaPaska(bool prawa) {
+  return {prawa ? EKRAN_W - METRYKI.titlebar_h : 0, 0, METRYKI.titlebar_h, METRYKI.titlebar_h};
+}
+// The communication status indicator's square, from its X, Y.
+constexpr MetrykiProstokat METRYKI_Status(int x, int y) { return {x, y, METRYKI.status_size, METRYKI.status_size}; }
+// The alert box, where it opens whatever its record says.
+constexpr MetrykiProstokat METRYKI_OknoAlarmow() {
+  return {METRYKI.alert_box_x, METRYKI.alert_box_y, METRYKI.alert_box_w, METRYKI.alert_box_h};
 }

@@ -84,8 +84,10 @@ const Limit kLimits[] = {
     {"blocks_of_a_screen", "too-many", MAX_OBJ,
      [](const fs::path& d, int n) {
        std::string blocks;
+       // Side by side on two rows: no two texts share a pixel.
        for (int i = 2; i < n; ++i)
-         blocks += "<T" + std::to_string(i) + ">\nTYP=TXT\nTXT=a\nX=10\nY=50\nROWNAJ=do lewej\nFONT=16\nKOLOR=1,1,1\nSTER=0\n</>\n";
+         blocks += "<T" + std::to_string(i) + ">\nTYP=TXT\nTXT=a\nX=" + std::to_string(9 * i) + "\nY=" +
+                   std::to_string(50 + 16 * (i % 2)) + "\nROWNAJ=do lewej\nFONT=16\nKOLOR=1,1,1\nSTER=0\n</>\n";
        append(d / "ekran0.txt", blocks);
      }},
     {"line_length", "long-line", LINE_DLUGOSC,

@@ -92,25 +92,30 @@ const Mistake kMistakes[] = {
      "ekran0.txt:5: note: 'Y=' is parameter 3 of TXT; every line has its fixed place\n"
      "ekran0.txt:6: error: expected 'Y=' (parameter 3 of TXT), found 'X='\n"
      "ekran0.txt:6: note: 'X=' is parameter 2 of TXT; every line has its fixed place\n"},
-    {"word_in_capitals", "lint_mag_case", 1,
-     "ster0.txt:8: error: MAG: 'LAN' is not one of com, lan\n"
+    // The compiler stores code 0 for a word it does not know, and says so.
+    {"word_in_capitals", "lint_mag_case", 0,
+     "ster0.txt:8: warning: MAG: 'LAN' is not one of com, lan\n"
      "ster0.txt:8: note: did you mean 'lan'? values are compared exactly, letter case and blanks included\n"},
-    {"word_with_trailing_blank", "lint_rownaj_blank", 1,
-     "ekran0.txt:7: error: ROWNAJ: 'do lewej ' is not one of do lewej, do prawej, centralnie\n"
+    {"word_with_trailing_blank", "lint_rownaj_blank", 0,
+     "ekran0.txt:7: warning: ROWNAJ: 'do lewej ' is not one of do lewej, do prawej, centralnie\n"
      "ekran0.txt:7: note: did you mean 'do lewej'? values are compared exactly, letter case and blanks included\n"},
     {"serial_format_in_capitals", "lint_com_data", 1,
      "projekt.txt:11: error: COM_DATA: '8N1' is not one of 8n1, 8e1, 8o1\n"
      "projekt.txt:11: note: did you mean '8n1'? values are compared exactly, letter case and blanks included\n"},
-    {"bitmap_past_the_screen_edge", "lint_edge", 1,
-     "ekran0.txt:17: error: BMP 'Pasek' runs past the right edge of the screen: it spans x=400..599, the screen "
-     "0..479\n"},
+    // The image holds the box as written: what the panel shows past its
+    // edge is the firmware's business.
+    {"bitmap_past_the_screen_edge", "lint_edge", 0,
+     "ekran0.txt:17: warning: BMP 'Pasek' runs past the right edge of the screen: it spans x=400..599, the screen "
+     "0..479\n"
+     "ekran0.txt:17: note: the image holds X= and W= as written; the firmware decides what it shows past the edge\n"},
     {"utf8_text", "lint_utf8", 0,
      "ekran0.txt:4: warning: UTF-8 character '\xC5\x82' is not in the panel's character set, printable ASCII (2 such "
      "characters on this line)\n"
      "ekran0.txt:4: note: the panel shows each of its 2 bytes as a character of its own\n"
      "ekran0.txt:4: note: write 'l'\n"},
-    {"byte_order_mark", "lint_bom", 1,
-     "projekt.txt:1: error: UTF-8 byte-order mark at the start of the file\n"
+    // Harmless in projekt.txt, whose keys are found anywhere in a line.
+    {"byte_order_mark", "lint_bom", 0,
+     "projekt.txt:1: warning: UTF-8 byte-order mark at the start of the file\n"
      "projekt.txt:1: note: the compiler reads its three bytes as part of line 1; save the file without a BOM\n"},
     // The register list is checked from its first line.
     {"register_list_line_without_separator", "lint_register_line1", 0,
@@ -199,6 +204,7 @@ const Mistake kMistakes[] = {
      "ekran0.txt:22: note: the compiler finds 'ENABLE=' inside the line and reads ENABLE=0,PALNIK=1\n"},
     // A file that ends with a block's header: the block has neither a type
     // line nor an end.
+    {"text_after_a_header", "lint_header_text", 0, "ekran0.txt:2: warning: text after '>' is ignored\n"},
     {"header_on_the_last_line", "lint_header_last", 1,
      "ekran0.txt:23: error: block 'Ostatni' has no '</>'\n"},
     {"font_size_rounded", "lint_font", 0,
@@ -226,8 +232,8 @@ const Mistake kMistakes[] = {
     {"number_field_with_cedit", "lint_var16_cedit", 0,
      "ekran0.txt:34: warning: AKCJA: 'cedit' is not an action of VAR16 (brak, edit)\n"
      "ekran0.txt:34: note: a number field is edited plainly: the compiler uses edit\n"},
-    {"format_in_capitals", "lint_format_word", 1,
-     "ekran0.txt:31: error: FORMAT: 'FX3' is not one of fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1\n"
+    {"format_in_capitals", "lint_format_word", 0,
+     "ekran0.txt:31: warning: FORMAT: 'FX3' is not one of fx1..fx9, fx01..fx09, fx1.1..fx9.1, fx01.1..fx09.1\n"
      "ekran0.txt:31: note: did you mean 'fx3'? values are compared exactly, letter case and blanks "
      "included\n"},
     {"address_name_not_in_list", "lint_adr_not_in_list", 1,
@@ -248,8 +254,10 @@ const Mistake kMistakes[] = {
      "(1000..1063)\n"},
     {"screen_change_to_no_screen", "lint_screen_value", 1,
      "ekran0.txt:30: error: EKRAN: screen 1 does not exist (projekt.txt has EKRANY=1)\n"},
-    {"condition_in_place_of_the_target", "lint_target_condition", 1,
-     "ekran0.txt:32: error: a condition stands in place of the target ADR=: AKCJA_SET acts on register 0\n"
+    // The image holds the condition as its line says; no line gives the
+    // target.
+    {"condition_in_place_of_the_target", "lint_target_condition", 0,
+     "ekran0.txt:32: warning: a condition stands in place of the target ADR=: AKCJA_SET acts on register 0\n"
      "ekran0.txt:32: note: write ADR= here and the condition on the next line\n"},
     {"value_key_of_another_mode", "lint_value_key", 1,
      "ekran0.txt:30: error: expected 'MAX=' (parameter 6 of AKCJA_INC), found 'SET='\n"
@@ -334,9 +342,10 @@ const Mistake kMistakes[] = {
      "ikony.txt:2: note: the compiler stores green 0\n"
      "ikony.txt:3: error: colour: '255,0' is not a colour red,green,blue\n"
      "ikony.txt:3: note: write three numbers 0..255 separated by commas, e.g. 255,128,0\n"},
-    {"key_past_the_screen_edge", "lint_key_edge", 1,
-     "ekran0.txt:28: error: KLAWISZ_EKRAN 'Menu' runs past the right edge of the screen: it spans "
-     "x=400..499, the screen 0..479\n"},
+    {"key_past_the_screen_edge", "lint_key_edge", 0,
+     "ekran0.txt:28: warning: KLAWISZ_EKRAN 'Menu' runs past the right edge of the screen: it spans "
+     "x=400..499, the screen 0..479\n"
+     "ekran0.txt:28: note: the image holds X= and W= as written; the firmware decides what it shows past the edge\n"},
     // A key drawn and touched over another: the later block names the
     // earlier one; the two boxes share x=380..399, y=140..149.
     {"keys_that_overlap", "lint_overlap_keys", 0,
@@ -349,6 +358,48 @@ const Mistake kMistakes[] = {
      "screen: it spans x=470..665, the screen 0..479\n"
      "ekran0.txt:4: note: the checker takes 14 pixels a character at FONT=24 and X=470 as the text's left edge "
      "(ROWNAJ=do lewej); the firmware decides\n"},
+    // The firmware's own areas and texts drawn over each other: each
+    // fixture holds a pair one pixel apart, sharing one row or column of
+    // pixels, and a pair that only touches, which is not reported.
+    // A text at y=31..46 under the band (y=0..31); an action area at
+    // x=31..40 under the left icon (x=0..31), one at x=32 not; no right icon.
+    {"object_under_the_title_bar", "lint_title_bar", 0,
+     "ekran0.txt:9: warning: TXT 'Pod' lies under the title bar (NAGLOWEK 'Tytul', line 2): they share "
+     "x=100..109, y=31..31\n"
+     "ekran0.txt:9: note: the checker takes the title bar as a band 32 pixels high across the top of the screen, "
+     "with a 32 x 32 square at each end for an icon; the firmware decides\n"
+     "ekran0.txt:29: warning: AKCJA_EKRAN 'Lewa' lies under the title bar's left icon (NAGLOWEK 'Tytul', line 2): "
+     "they share x=31..31, y=0..9\n"
+     "ekran0.txt:29: note: a touch there jumps to the icon's screen or acts, as the firmware decides\n"
+     "ekran0.txt:29: note: the checker takes the title bar as a band 32 pixels high across the top of the screen, "
+     "with a 32 x 32 square at each end for an icon; the firmware decides\n"},
+    // Status squares 16 pixels wide from x=100 and x=300; frames from x=116
+    // and x=315.
+    {"status_indicator_under_a_frame", "lint_status", 0,
+     "ekran0.txt:20: warning: STATUS_COM 'S2' and RAMKA 'R2' (line 26) are drawn in one place: they share "
+     "x=315..315, y=100..115\n"
+     "ekran0.txt:20: note: the checker takes the status indicator as a 16 x 16 square from X, Y; the firmware "
+     "decides\n"},
+    // The alert box at x=40..439, y=110..209; keys at x=0..39 and x=0..40.
+    {"key_inside_the_alert_box", "lint_alert_box", 0,
+     "ekran0.txt:20: warning: KLAWISZ_EKRAN 'Wchodzi' takes touches inside the alert box (BOX_ALERT 'Okno', line "
+     "2): they share x=40..40, y=200..209\n"
+     "ekran0.txt:20: note: the checker takes the alert box to open at x=40..439, y=110..209 over the screen while "
+     "an alert holds; the firmware decides\n"},
+    // fx3 at FONT=16 from x=100: x=100..129; 'Temp:' aligned right, 50
+    // pixels, ends at x=100 from X=101 and at x=99 from X=100.
+    {"label_over_its_number", "lint_text_overlap", 0,
+     "ekran0.txt:17: warning: TXT 'E1' and VAR16 'T1' (line 2) draw their texts over each other: they share "
+     "x=100..100, y=100..115\n"
+     "ekran0.txt:17: note: the checker takes 10 pixels a character at FONT=16 and 10 at FONT=16, each as high as "
+     "its size; the firmware decides\n"},
+    // Frames at x=100..199 whose line leaves x=101..198 inside; 9 characters
+    // of 10 pixels from x=110 end at x=199, from x=109 at x=198.
+    {"text_past_its_frame", "lint_text_frame", 0,
+     "ekran0.txt:16: warning: TXT 'T1': text 'ABCDEFGHI' at FONT=16 runs past its frame RAMKA 'R1' (line 2): it "
+     "spans x=110..199, y=110..125, inside the frame's line x=101..198, y=101..148\n"
+     "ekran0.txt:16: note: the checker takes 10 pixels a character at FONT=16 and the frame's line 1 pixel wide "
+     "inside its W x H; the firmware decides\n"},
     {"comment_line_in_number_field", "lint_comment_in_var16", 1,
      "ekran0.txt:32: error: comment line inside block 'Temp' takes the place of parameter 8 of VAR16 "
      "(FONT=)\n"
@@ -389,21 +440,27 @@ TEST_F(LintTest, LintBaseProjectIsCleanAndCompiles) {
   EXPECT_EQ(vxctest::run_vxc(dir_).status, 0);
 }
 
-// Every mistake of the table compiles or fails exactly as before: the
-// checker's table holds mistakes the compiler lets through as well as ones it
-// rejects, and the compiler's verdict is not the checker's business.
+// Mistakes the compiler lets through without a word: an error where the
+// image holds something other than what a line says, a warning where it
+// holds exactly what the lines say.
 TEST_F(LintTest, LintFindsWhatTheCompilerPassesSilently) {
-  for (const char* silent : {"lint_kolor_256", "lint_enable_eqeq", "lint_posx", "lint_x_wrap", "lint_x_trailing",
-                             "lint_edge", "lint_bom", "lint_register_substring", "lint_target_condition",
-                             "lint_condition_dropped", "lint_key_edge"}) {
-    SCOPED_TRACE(silent);
-    const fs::path d = dir_ / silent;
+  const struct {
+    const char* fixture;
+    int status;
+  } silent[] = {{"lint_kolor_256", 1}, {"lint_enable_eqeq", 1}, {"lint_posx", 1}, {"lint_x_wrap", 1},
+                {"lint_x_trailing", 1}, {"lint_register_substring", 1}, {"lint_condition_dropped", 1},
+                {"lint_edge", 0}, {"lint_key_edge", 0}, {"lint_bom", 0}, {"lint_target_condition", 0}};
+  for (const auto& m : silent) {
+    SCOPED_TRACE(m.fixture);
+    const fs::path d = dir_ / m.fixture;
     fs::create_directory(d);
-    lay_out(silent, d);
+    lay_out(m.fixture, d);
     const vxctest::RunResult c = vxctest::run_vxc(d);
     EXPECT_EQ(c.status, 0) << "the compiler accepts it";
     EXPECT_NE(c.out.find("WARNING=0\nERROR=0"), std::string::npos) << "without a word";
-    EXPECT_EQ(lint(d).status, 1) << "the checker does not";
+    const Lint r = lint(d);
+    EXPECT_EQ(r.status, m.status);
+    EXPECT_NE(r.err, "") << "the checker finds it";
   }
 }
 
@@ -415,7 +472,30 @@ struct Project {
 };
 
 const Project kProjects[] = {
-    {"demo", "demo", 0, ""},
+    // The firmware's own areas: the status square (440..455, 4..19) under
+    // the right icon (448..479, 0..31), two action areas where the icons
+    // are, and the edited text list ('Wylaczony', 9 characters of 14 pixels
+    // at FONT=24: 16..141, 96..119) inside the alert box (40..439,
+    // 110..209).
+    {"demo", "demo", 0,
+     "ekran0.txt:52: warning: STATUS_COM 'Lacze' lies under the title bar's right icon (NAGLOWEK 'Naglowek', line "
+     "2): they share x=448..455, y=4..19\n"
+     "ekran0.txt:52: note: the checker takes the title bar as a band 32 pixels high across the top of the screen, "
+     "with a 32 x 32 square at each end for an icon; the firmware decides\n"
+     "ekran2.txt:242: warning: AKCJA_EKRAN 'DoAlarmow' lies under the title bar's right icon (NAGLOWEK 'Naglowek', "
+     "line 3): they share x=448..479, y=0..31\n"
+     "ekran2.txt:242: note: a touch there jumps to the icon's screen or acts, as the firmware decides\n"
+     "ekran2.txt:242: note: the checker takes the title bar as a band 32 pixels high across the top of the screen, "
+     "with a 32 x 32 square at each end for an icon; the firmware decides\n"
+     "ekran2.txt:253: warning: AKCJA_NC_EKRAN 'Powrot' lies under the title bar's left icon (NAGLOWEK 'Naglowek', "
+     "line 3): they share x=0..31, y=0..31\n"
+     "ekran2.txt:253: note: a touch there jumps to the icon's screen or acts, as the firmware decides\n"
+     "ekran2.txt:253: note: the checker takes the title bar as a band 32 pixels high across the top of the screen, "
+     "with a 32 x 32 square at each end for an icon; the firmware decides\n"
+     "ekran3.txt:36: warning: LISTA_TXT 'Tryb' takes touches inside the alert box (BOX_ALERT 'OknoAlarmow', line "
+     "70): they share x=40..141, y=110..119\n"
+     "ekran3.txt:36: note: the checker takes the alert box to open at x=40..439, y=110..209 over the screen while "
+     "an alert holds; the firmware decides\n"},
     {"empty", "empty", 0, ""},
     // 'Alarm!' aligned right at X=0: 6 characters of 7 pixels at FONT=12.
     {"screens2", "screens2", 0,
@@ -453,6 +533,12 @@ const Project kProjects[] = {
      "left edge of the screen: it spans x=-40..19, the screen 0..479\n"
      "ekran0.txt:29: note: the checker takes 12 pixels a character at FONT=20 and X=20 as the text's right edge "
      "(ROWNAJ=do prawej); the firmware decides\n"
+     // Its right end, x=19, lies inside the frame's line (x=11..208): the
+     // number starts in the frame and leaves it on the left.
+     "ekran0.txt:29: warning: VAR16 'Temp': the number of FORMAT=fx3.1 (5 characters) at FONT=20 runs past its "
+     "frame RAMKA 'Ramka' (line 2): it spans x=-40..19, y=40..59, inside the frame's line x=11..208, y=21..118\n"
+     "ekran0.txt:29: note: the checker takes 12 pixels a character at FONT=20 and the frame's line 1 pixel wide "
+     "inside its W x H; the firmware decides\n"
      "ekran0.txt:32: warning: AKCJA: 'cedit' is not an action of VAR16 (brak, edit)\n"
      "ekran0.txt:32: note: a number field is edited plainly: the compiler uses edit\n"
      "ekran1.txt:53: warning: SET: 5 is out of range 0..1\n"

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "gen/projectgen.h"
 #include "testutil.h"
 
 namespace {
@@ -57,6 +58,30 @@ TEST_F(StrictTest, GivesTheCheckersFindingsAndCompilesOnlyWithoutAnError) {
   // Both sides are exercised.
   EXPECT_GT(refused, 10);
   EXPECT_GT(compiled, 0);
+}
+
+// Valid projects of the seeded generator, which mix what real projects do
+// (objects past the screen's edge, conditions in place of a target, texts
+// the compiler cuts): whatever the compiler compiles without an error, the
+// checks find no error in, so --strict compiles it with the same image.
+TEST_F(StrictTest, CompilesEveryGeneratedProjectTheCompilerTakes) {
+  int compiled = 0;
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const fs::path plain = dir_ / std::to_string(seed);
+    gen::Generate(seed, gen::Options{}, plain.string());
+    const fs::path strict = dir_ / (std::to_string(seed) + "-strict");
+    fs::copy(plain, strict, fs::copy_options::recursive);
+    const vxctest::RunResult vxc = vxctest::run_program(plain, VXC_BINARY, "--batch");
+    if (vxc.status != 0 || vxc.out.find("ERROR=0") == std::string::npos) continue;
+    ++compiled;
+    const vxctest::RunResult r = vxctest::run_program(strict, VXC_BINARY, "--strict --batch");
+    EXPECT_EQ(r.err.find(": error: "), std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, vxc.out);
+    EXPECT_EQ(vxctest::read_bytes(strict / "projekt.hex"), vxctest::read_bytes(plain / "projekt.hex"));
+  }
+  EXPECT_GT(compiled, 30);
 }
 
 // The project in a folder given on the command line: the findings name its

@@ -214,11 +214,9 @@ int font_of(const dump::Object& o) {
   return number_or(at(o, offsetof(Rec, font)), 0);
 }
 
-Box titlebar() { return Box{0, 0, Canvas::W, METRYKI.titlebar_h}; }
-Box titlebar_icon(bool right) {
-  const int side = METRYKI.titlebar_h;
-  return Box{right ? Canvas::W - side : 0, 0, side, side};
-}
+Box box_of(const MetrykiProstokat& r) { return Box{r.x, r.y, r.w, r.h}; }
+Box titlebar() { return box_of(METRYKI_PasekTytulu()); }
+Box titlebar_icon(bool right) { return box_of(METRYKI_IkonaPaska(right)); }
 
 // The longest text of a text list's entries.
 std::size_t longest_text(const Scene& s, const dump::Field* list) {
@@ -290,10 +288,10 @@ std::optional<Box> place(const Scene& s, const dump::Object& o) {
       return Box{0, y, Canvas::W, METRYKI.separator_rows};
     }
     case Family::Status: {
-      Box b{0, 0, METRYKI.status_size, METRYKI.status_size};
-      if (!number(at(o, offsetof(MySygnalBarRec, x)), b.x) || !number(at(o, offsetof(MySygnalBarRec, y)), b.y))
+      int x = 0, y = 0;
+      if (!number(at(o, offsetof(MySygnalBarRec, x)), x) || !number(at(o, offsetof(MySygnalBarRec, y)), y))
         return std::nullopt;
-      return b;
+      return box_of(METRYKI_Status(x, y));
     }
     case Family::ProgramBar: {
       Box b{0, 0, METRYKI.program_w, METRYKI.program_h + METRYKI.program_tick_h};
@@ -316,8 +314,7 @@ std::optional<Box> place(const Scene& s, const dump::Object& o) {
     case Family::AlertList:
       return line<MyListALERTRec>(o, alert_chars(s, list_of(o, offsetof(MyListALERTRec, lista))),
                                   font_of<MyListALERTRec>(o), METRYKI.alert_list_rows);
-    case Family::AlertBox:
-      return Box{METRYKI.alert_box_x, METRYKI.alert_box_y, METRYKI.alert_box_w, METRYKI.alert_box_h};
+    case Family::AlertBox: return box_of(METRYKI_OknoAlarmow());
     case Family::DynamicList: return box<MyDynListBMPRec>(o);
     case Family::OnOff: return box<MyOnOffICONRec>(o);
     case Family::Action: return box<MyAkcjaRec>(o);
