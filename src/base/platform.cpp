@@ -104,6 +104,11 @@ void stopped(int sig) {
 
 }  // namespace
 
+std::string SYS_Przedrostek(const std::string& folder) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
+  return folder + "\\";
+}
+
 fs::path SYS_Sciezka(const std::string& name) { return fs::path(wide(name.data(), name.size())); }
 
 std::string SYS_Tekst(const fs::path& path) {
@@ -364,6 +369,11 @@ void stopped(int sig) {
 }  // namespace
 
 fs::path SYS_Sciezka(const std::string& name) { return fs::path(name); }
+
+std::string SYS_Przedrostek(const std::string& folder) {
+  if (folder.empty() || folder.back() == '/') return folder;
+  return folder + "/";
+}
 
 std::string SYS_Tekst(const fs::path& path) { return path.native(); }
 

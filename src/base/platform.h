@@ -22,6 +22,12 @@
 std::filesystem::path SYS_Sciezka(const std::string& name);
 std::string SYS_Tekst(const std::filesystem::path& path);
 
+// The text put before a file's name to name it in `folder` as the user
+// gave the folder: the folder as given, then one separator of the system's
+// ("/" on Linux, "\\" on Windows) unless it ends in one already; empty for
+// no folder. Messages name files with it.
+std::string SYS_Przedrostek(const std::string& folder);
+
 // A name as the file system compares names: the name itself on Linux, the
 // name in lower case on Windows, where "Logo.BMP" opens "logo.bmp".
 std::string SYS_KluczNazwy(const std::string& name);

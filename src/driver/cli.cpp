@@ -37,8 +37,7 @@ namespace {
 // findings on standard error as vxc-lint prints them (file names after the
 // folder as given); false when it found an error, or could not check.
 bool sprawdz(const std::string& katalog) {
-  std::string prefix;
-  if (!katalog.empty()) prefix = katalog.back() == '/' ? katalog : katalog + "/";
+  const std::string prefix = SYS_Przedrostek(katalog);
   try {
     const Findings found = LINT_Run();
     LINT_PrintText(stderr, found, prefix);

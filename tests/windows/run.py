@@ -137,7 +137,17 @@ def polish_folder(runner, work):
         shutil.copytree(demo, os.path.join(work, "pl", system, POLISH))
     lin, win = os.path.join(work, "pl", "linux"), os.path.join(work, "pl", "windows")
     same("Kocioł 2: vxc DIR", both(runner, "vxc", ["--batch", POLISH], lin, win, "Kocioł 2: vxc --batch DIR")[0], 0)
-    both(runner, "vxc-lint", [POLISH], lin, win, "Kocioł 2: vxc-lint DIR")
+    # Files in a folder given on the command line are named after it with
+    # the system's separator: "Kocioł 2/ekran0.txt" here, "Kocioł 2\ekran0.txt"
+    # there, never the two mixed.
+    rl = runner.run("linux", "vxc-lint", [POLISH], lin)
+    rw = runner.run("windows", "vxc-lint", [POLISH], win)
+    same("Kocioł 2: vxc-lint DIR: exit status", rl[0], rw[0])
+    same("Kocioł 2: vxc-lint DIR: standard output", rl[1], rw[1])
+    lin_prefix, win_prefix = (POLISH + "/").encode(), (POLISH + "\\").encode()
+    if lin_prefix in rl[2] and (win_prefix not in rw[2] or lin_prefix in rw[2]):
+        raise Failure("Kocioł 2: vxc-lint DIR names its files with another separator than \\: %r" % rw[2][:200])
+    same("Kocioł 2: vxc-lint DIR: standard error", rl[2], rw[2].replace(win_prefix, lin_prefix))
     both(runner, "vxc-dump", ["--memory", POLISH], lin, win, "Kocioł 2: vxc-dump DIR")
     both(runner, "vxc-dump", ["--project", os.path.join(POLISH, "zwrot ąę"), POLISH], lin, win,
          "Kocioł 2: vxc-dump --project DIR")

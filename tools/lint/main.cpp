@@ -101,7 +101,7 @@ int main(int argc, char** argv_system) {
       std::fprintf(stderr, "vxc-lint: cannot enter the folder '%s': %s\n", dir.c_str(), ec.message().c_str());
       return 2;
     }
-    prefix = dir.back() == '/' ? dir : dir + "/";
+    prefix = SYS_Przedrostek(dir);
   }
   // Whatever befalls the run (memory, the system), it ends with a message
   // and the status of a failure, never in an abort.

@@ -46,7 +46,13 @@ void LINT_PrintSarif(std::FILE* out, const Findings& all, const std::string& pre
     std::string text = f.message;
     for (const std::string& n : f.notes) text += "\nnote: " + n;
     Json location;
-    location["physicalLocation"]["artifactLocation"]["uri"] = URI_Koduj(prefix + f.file);
+    std::string path = prefix + f.file;
+#ifdef _WIN32
+    // A URI parts its names by "/", whatever the system's separator.
+    for (char& c : path)
+      if (c == '\\') c = '/';
+#endif
+    location["physicalLocation"]["artifactLocation"]["uri"] = URI_Koduj(path);
     if (f.line > 0) location["physicalLocation"]["region"]["startLine"] = f.line;
     Json r;
     r["ruleId"] = f.check;
