@@ -54,8 +54,11 @@ bool LineReader::open(const char* path, bool keep) {
   // A folder is no file the project names; anything else was tried.
   if (LINE_Obserwator && !(why == InBlad::NieZwykly && errno == EISDIR)) LINE_Obserwator(path);
   if (!file_) return false;
-  // The chunk is the buffer: reads and seeks go straight to the file.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+  // The chunk is the buffer: reads and seeks go straight to the file. A
+  // stream over a text in memory (an editor's unsaved document) has no file
+  // behind it and keeps its own buffer: unbuffered, the C library would
+  // refill it one byte per call, thousands of times slower.
+  if (fileno(file_) >= 0) std::setvbuf(file_, nullptr, _IONBF, 0);
   if (keep) {
     // A file that ends within its first chunk is kept whole; the read goes
     // on from the chunk as for any file.

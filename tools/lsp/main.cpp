@@ -2,10 +2,12 @@
 // output (Language Server Protocol 3.17). Editors start it; see
 // docs/editors.md.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/platform.h"
 #include "driver/driver.h"
+#include "inbox.h"
 #include "protocol.h"
 #include "server.h"
 
@@ -29,17 +31,26 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  lsp::Gate gate;
   lsp::Server server(stdout);
+  server.SetGate(&gate);
+  lsp::Inbox inbox(stdin, gate);
+  // The process ends through finish: the thread reading the input may still
+  // be waiting for it, and nothing is left to close (every message was
+  // flushed when it was sent).
+  const auto finish = [](int status) {
+    std::fflush(stdout);
+    std::_Exit(status);
+  };
   for (;;) {
-    const lsp::Frame f = lsp::ReadFrame(stdin);
-    if (f.status == lsp::Read::End) break;
-    if (f.status == lsp::Read::Bad) {
-      server.Malformed(f.error);
+    lsp::Inbox::Message m = inbox.Next();
+    // The input ended without an exit notification.
+    if (m.status == lsp::Read::End) finish(1);
+    if (m.status == lsp::Read::Bad) {
+      server.Malformed(m.error);
       continue;
     }
-    if (!server.Handle(f.body)) return server.ExitCode();
-    if (!server.Writing()) return 1;
+    if (!server.Handle(m.json)) finish(server.ExitCode());
+    if (!server.Writing()) finish(1);
   }
-  // The input ended without an exit notification.
-  return 1;
 }

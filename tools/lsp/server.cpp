@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "source/params.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
+#include "inbox.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +41,27 @@ constexpr int kInvalidParams = -32602;
 constexpr int kNotInitialized = -32002;
 constexpr int kRequestFailed = -32803;
 
+// Parameters of the right JSON type that the protocol does not allow.
+struct BadParams : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A line or character of a position: the protocol's uinteger (0 to 2^31-1),
+// whatever JSON number or other value the client sent in its place.
+int position_field(const Json& position, const char* name) {
+  const Json& v = position.at(name);
+  const std::string what = std::string("position.") + name;
+  if (!v.is_number_integer()) throw BadParams(what + " is not an integer");
+  const bool in_range = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT_MAX
+                                               : v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= INT_MAX;
+  if (!in_range) throw BadParams(what + " is out of range 0.." + std::to_string(INT_MAX));
+  return static_cast<int>(v.get<std::int64_t>());
+}
+
+std::string mib(std::size_t bytes) {
+  return std::to_string(bytes >> 20) + " MiB (" + std::to_string(bytes) + " bytes)";
+}
+
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t at = 0;
@@ -49,6 +75,22 @@ std::vector<std::string> split_lines(const std::string& text) {
     at = end + 1;
   }
   return lines;
+}
+
+// The length of each line of `text`, as split_lines cuts it.
+std::vector<int> line_widths(const std::string& text) {
+  std::vector<int> widths;
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::size_t n = end - at;
+    if (n > 0 && text[end - 1] == '\r') --n;
+    widths.push_back(static_cast<int>(std::min<std::size_t>(n, INT_MAX)));
+    if (end == text.size()) break;
+    at = end + 1;
+  }
+  return widths;
 }
 
 bool starts(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
@@ -188,6 +230,12 @@ std::string PathOfUri(const std::string& uri) {
 
 std::string UriOfPath(const std::string& path) { return "file://" + URI_Koduj(path); }
 
+bool IsExit(const Json& msg) {
+  if (!msg.is_object()) return false;
+  const auto m = msg.find("method");
+  return m != msg.end() && m->is_string() && m->get_ref<const std::string&>() == "exit";
+}
+
 void Server::send(const Json& message) {
   if (!writing_) return;
   const std::string body = message.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -214,6 +262,10 @@ bool Server::Handle(const std::string& body) {
     fail(nullptr, kParseError, std::string("the message is no JSON: ") + e.what());
     return true;
   }
+  return Handle(msg);
+}
+
+bool Server::Handle(const Json& msg) {
   if (!msg.is_object() || !msg.contains("method") || !msg["method"].is_string()) {
     // A response from the client, or nothing we can answer.
     if (msg.is_object() && (msg.contains("result") || msg.contains("error"))) return true;
@@ -242,6 +294,9 @@ bool Server::Handle(const std::string& body) {
   try {
     result = dispatch(method, params, answered);
   } catch (const Json::exception& e) {
+    if (request) fail(id, kInvalidParams, std::string("wrong parameters: ") + e.what());
+    return true;
+  } catch (const BadParams& e) {
     if (request) fail(id, kInvalidParams, std::string("wrong parameters: ") + e.what());
     return true;
   } catch (const std::exception& e) {
@@ -279,19 +334,19 @@ Json Server::dispatch(const std::string& method, const Json& params, bool& answe
     const std::string path = doc();
     if (path.empty()) return nullptr;
     if (method == "textDocument/didOpen") {
-      docs_[path] = params.at("textDocument").at("text").get<std::string>();
+      take(path, params.at("textDocument").at("text").get<std::string>());
     } else if (method == "textDocument/didChange") {
       const Json& changes = params.at("contentChanges");
-      if (!changes.empty()) docs_[path] = changes.back().at("text").get<std::string>();
+      if (!changes.empty()) take(path, changes.back().at("text").get<std::string>());
     } else if (method == "textDocument/didClose") {
-      docs_.erase(path);
+      drop(path);
     }
     check(fs::path(path).parent_path().string());
     return nullptr;
   }
   const auto position = [&](int& line, int& character) {
-    line = params.at("position").at("line").get<int>();
-    character = params.at("position").at("character").get<int>();
+    line = position_field(params.at("position"), "line");
+    character = position_field(params.at("position"), "character");
   };
   int line = 0, character = 0;
   if (method == "textDocument/completion") {
@@ -312,46 +367,64 @@ Json Server::dispatch(const std::string& method, const Json& params, bool& answe
 }
 
 std::string Server::text_of(const std::string& path) const {
+  // A refused document has no text here: its file on the disk is not what
+  // the editor shows.
+  if (refused_.count(path)) return "";
   const auto it = docs_.find(path);
   if (it != docs_.end()) return it->second;
+  // A file on the disk longer than any document is not looked into either.
   std::string text;
-  IN_Wczytaj(path.c_str(), std::size_t{64} << 20, text);
+  bool cut = false;
+  if (!IN_Wczytaj(path.c_str(), kMaxDocument, text, &cut) || cut) text.clear();
   return text;
 }
 
-void Server::check(const std::string& folder) {
-  // The open documents of the folder stand for its files.
-  std::map<std::string, std::string> overlay;
-  for (const auto& [path, text] : docs_)
-    if (fs::path(path).parent_path() == fs::path(folder)) overlay[fs::path(path).filename().string()] = text;
-  std::error_code ec;
-  const fs::path before = fs::current_path(ec);
-  fs::current_path(folder, ec);
-  if (ec) return;
-  IN_Nakladka(&overlay);
-  Findings found;
-  bool ran = true;
-  try {
-    found = LINT_Run();
-  } catch (const std::exception&) {
-    ran = false;
+void Server::drop(const std::string& path) {
+  const auto it = docs_.find(path);
+  if (it != docs_.end()) {
+    open_bytes_ -= it->second.size();
+    docs_.erase(it);
   }
-  IN_Nakladka(nullptr);
-  fs::current_path(before, ec);
-  if (!ran) return;
+  refused_.erase(path);
+}
+
+void Server::take(const std::string& path, std::string text) {
+  drop(path);
+  const std::size_t n = text.size();
+  if (n > kMaxDocument) {
+    refused_[path] = "the document has " + std::to_string(n) + " bytes; vxc-lsp takes documents of at most " +
+                     mib(kMaxDocument) + ": neither it nor its project is checked until it is shorter";
+  } else if (open_bytes_ + n > kMaxOpen) {
+    refused_[path] = "with this document the open documents would hold " + std::to_string(open_bytes_ + n) +
+                     " bytes; vxc-lsp takes at most " + mib(kMaxOpen) +
+                     " of open documents together: close some to have this one and its project checked";
+  } else {
+    open_bytes_ += n;
+    docs_[path] = std::move(text);
+  }
+}
+
+void Server::check(const std::string& folder) {
   std::map<std::string, Json> by_file;
-  for (const Finding& f : found.all()) {
-    const int line = f.line > 0 ? f.line - 1 : 0;
-    std::string message = f.message;
-    for (const std::string& n : f.notes) message += "\nnote: " + n;
-    const std::string path = (fs::path(folder) / f.file).string();
-    const auto lines = split_lines(text_of(path));
-    const int end = line < static_cast<int>(lines.size()) ? static_cast<int>(lines[static_cast<std::size_t>(line)].size()) : 0;
-    by_file[path].push_back({{"range", {{"start", {{"line", line}, {"character", 0}}}, {"end", {{"line", line}, {"character", end}}}}},
-                             {"severity", f.severity == Severity::Error ? 1 : 2},
-                             {"code", f.check},
-                             {"source", "vxc-lint"},
-                             {"message", message}});
+  // A project with a refused document waits: checked without it, or with
+  // its file on the disk, it would report on a text the editor does not show.
+  for (const auto& [path, why] : refused_)
+    if (fs::path(path).parent_path() == fs::path(folder))
+      by_file[path].push_back({{"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 0}}}}},
+                               {"severity", 1},
+                               {"code", "document-size"},
+                               {"source", "vxc-lsp"},
+                               {"message", why}});
+  if (by_file.empty()) {
+    const auto start = std::chrono::steady_clock::now();
+    send({{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", 4}, {"message", "checking " + folder}}}});
+    if (!findings(folder, by_file)) return;
+    std::size_t n = 0;
+    for (const auto& [path, list] : by_file) n += list.size();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    send({{"jsonrpc", "2.0"},
+          {"method", "window/logMessage"},
+          {"params", {{"type", 4}, {"message", "checked " + folder + ": " + std::to_string(n) + " findings in " + std::to_string(ms) + " ms"}}}});
   }
   std::set<std::string>& given = published_[folder];
   for (const std::string& path : given)
@@ -363,6 +436,53 @@ void Server::check(const std::string& folder) {
           {"method", "textDocument/publishDiagnostics"},
           {"params", {{"uri", UriOfPath(path)}, {"diagnostics", list}}}});
   }
+}
+
+bool Server::findings(const std::string& folder, std::map<std::string, Json>& by_file) {
+  // The open documents of the folder stand for its files.
+  std::map<std::string, std::string> overlay;
+  for (const auto& [path, text] : docs_)
+    if (fs::path(path).parent_path() == fs::path(folder)) overlay[fs::path(path).filename().string()] = text;
+  // No check starts once the input has ended; one underway then ends with
+  // the process.
+  if (gate_ && !gate_->Enter()) return false;
+  std::error_code ec;
+  const fs::path before = fs::current_path(ec);
+  fs::current_path(folder, ec);
+  if (ec) {
+    if (gate_) gate_->Leave();
+    return false;
+  }
+  IN_Nakladka(&overlay);
+  Findings found;
+  bool ran = true;
+  try {
+    found = LINT_Run();
+  } catch (const std::exception&) {
+    ran = false;
+  }
+  IN_Nakladka(nullptr);
+  fs::current_path(before, ec);
+  if (gate_) gate_->Leave();
+  if (!ran) return false;
+  // Each file's lines are measured once: a file of many findings is split
+  // once, not once for every finding.
+  std::map<std::string, std::vector<int>> widths;
+  for (const Finding& f : found.all()) {
+    const int line = f.line > 0 ? f.line - 1 : 0;
+    std::string message = f.message;
+    for (const std::string& n : f.notes) message += "\nnote: " + n;
+    const std::string path = (fs::path(folder) / f.file).string();
+    auto w = widths.find(path);
+    if (w == widths.end()) w = widths.emplace(path, line_widths(text_of(path))).first;
+    const int end = line < static_cast<int>(w->second.size()) ? w->second[static_cast<std::size_t>(line)] : 0;
+    by_file[path].push_back({{"range", {{"start", {{"line", line}, {"character", 0}}}, {"end", {{"line", line}, {"character", end}}}}},
+                             {"severity", f.severity == Severity::Error ? 1 : 2},
+                             {"code", f.check},
+                             {"source", "vxc-lint"},
+                             {"message", message}});
+  }
+  return true;
 }
 
 Json Server::completion(const std::string& path, int line, int character) {
