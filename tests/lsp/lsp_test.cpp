@@ -201,6 +201,22 @@ TEST_F(LspTest, SessionOnAProject) {
   EXPECT_EQ((*s.reply(11))["result"], nullptr);
 }
 
+// A clean file opened gets its empty list at once: "checked, clean" is
+// told from "not running".
+TEST_F(LspTest, ACleanFileOpenedIsPublishedClean) {
+  vxctest::copy_fixture("lint_base", dir_ / "p");
+  const std::string text = vxctest::read_file(dir_ / "p" / "ekran0.txt");
+  const Session s = run(
+      frame(request(1, "initialize", {{"capabilities", Json::object()}})) + frame(notification("initialized")) +
+      frame(notification("textDocument/didOpen",
+                         {{"textDocument", {{"uri", uri("ekran0.txt")}, {"languageId", "vxc"}, {"version", 1}, {"text", text}}}})) +
+      frame(request(2, "shutdown")) + frame(notification("exit")));
+  EXPECT_EQ(s.status, 0);
+  const auto d = s.diagnostics(uri("ekran0.txt"));
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0], Json::array());
+}
+
 // Malformed input gets the protocol's error replies and never a crash or a
 // hang; the session goes on after each.
 TEST_F(LspTest, MalformedMessagesGetErrors) {

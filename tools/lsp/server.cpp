@@ -429,6 +429,10 @@ void Server::check(const std::string& folder) {
   std::set<std::string>& given = published_[folder];
   for (const std::string& path : given)
     if (!by_file.count(path)) by_file[path] = Json::array();
+  // An open document of the folder without findings gets its empty list:
+  // the editor can tell "checked, clean" from "not checked".
+  for (const auto& [path, text] : docs_)
+    if (fs::path(path).parent_path() == fs::path(folder) && !by_file.count(path)) by_file[path] = Json::array();
   given.clear();
   for (auto& [path, list] : by_file) {
     if (!list.empty()) given.insert(path);
