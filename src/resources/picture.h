@@ -34,7 +34,15 @@ inline constexpr std::uint64_t BMP_Wiersz(std::uint64_t w) { return (w * 3 + 3) 
 // OBRAZ_WierszIkony(w) bytes a row (1 bit a pixel, the leftmost pixel in the
 // top bit, the row padded to a byte); both the top row first.
 inline constexpr unsigned OBRAZ_BAJTY_PIKSELA = 3;
-inline constexpr unsigned OBRAZ_WierszIkony(unsigned w) { return (w + 7) / 8; }
+inline constexpr std::uint64_t OBRAZ_WierszIkony(std::uint64_t w) { return (w + 7) / 8; }
+
+// The bytes of those blocks. In 64 bits: read back from an image, w and h are
+// record fields of up to 65535 each, whose product of 3 bytes a pixel does
+// not fit 32 bits; a reader checks the result against the image before use.
+inline constexpr std::uint64_t OBRAZ_BajtyBitmapy(std::uint64_t w, std::uint64_t h) {
+  return w * h * OBRAZ_BAJTY_PIKSELA;
+}
+inline constexpr std::uint64_t OBRAZ_BajtyIkony(std::uint64_t w, std::uint64_t h) { return OBRAZ_WierszIkony(w) * h; }
 
 // Convert and emit the picture for an object of width x height pixels. Every
 // problem is reported through the diagnostics; the result is always 1.

@@ -153,14 +153,6 @@ const Case kCases[] = {
        write_hex(l);
      },
      kHex, {"projekt.hex line 5: not a hex digit in column 13"}},
-    {"NamesOfAnotherCompile",
-     [](const vxctest::Image&) {
-       vxctest::write_file("adresy.h",
-                           "Konwerter Array C to HEX file  -  wersja 1.11 22081023 \n\nFile: projekt.hex\n\n"
-                           "-------------------\n#define EXT_SektorParametrow 0x00000000\n"
-                           "#define EXT_projekt 0x00001000\n#define EXT_TabSter 0x00001090\n");
-     },
-     {}, {"adresy.h does not belong to this image: it names no controller table at 0x00001070 (TabSter)"}},
     {"NamesNotAnAddressList", [](const vxctest::Image&) { vxctest::write_file("adresy.h", "hello\n"); }, {},
      {"adresy.h line 1: not an address list written by vxc"}},
     {"NamesDisagree",

@@ -42,10 +42,12 @@ vxctest::DumpResult write_back(const fs::path& src, const fs::path& out, From fr
   if (from == From::Flash) {
     fs::copy_file(src / "kavon.bin", alone / "kavon.bin");
     vxctest::DumpResult r = run_dump(alone, {"--project", out.string()});
-    // Without projekt.hex beside it the image may be stale, which is said
-    // first; what follows is about the project written.
+    // Alone, the image is read without its project, which is said first;
+    // what follows is about the project written.
     const std::string stale =
-        "vxc-dump: WARNING: ./kavon.bin may not match the project files (projekt.hex is missing): compile again\n";
+        "vxc-dump: WARNING: ./kavon.bin is read without its project (projekt.txt, projekt.hex, adresy.h missing): "
+        "nothing tells whether it is the last compile, and objects, pictures and lists are shown without their "
+        "names\n";
     EXPECT_EQ(r.err.substr(0, stale.size()), stale);
     if (r.err.rfind(stale, 0) == 0) r.err.erase(0, stale.size());
     return r;

@@ -211,6 +211,11 @@ TEST_F(DumpReliability, AWrongCommandLineIsStatus2) {
       {{"--bogus"}, "vxc-dump: unknown option --bogus\n"},
       {{"--hex"}, "vxc-dump: --hex needs a file\n"},
       {{"--ihex"}, "vxc-dump: --ihex needs a file\n"},
+      // An empty name names nothing either.
+      {{"--project", ""}, "vxc-dump: --project needs a folder\n"},
+      {{"--hex", ""}, "vxc-dump: --hex needs a file\n"},
+      {{"--ihex", ""}, "vxc-dump: --ihex needs a file\n"},
+      {{"--c-header", ""}, "vxc-dump: --c-header needs a file\n"},
       {{".", "."}, "vxc-dump: one folder only\n"},
       {{"--json", "--memory"}, "vxc-dump: --json holds the listing and both reports: give it alone\n"},
       {{"nowhere"}, "vxc-dump: 'nowhere' is not a folder\n"},

@@ -13,6 +13,7 @@
 #include "objects/ekran.h"
 #include "objects/obrazy.h"
 #include "objects/typy.h"
+#include "resources/picture.h"
 #include "source/options.h"
 #include "source/projekt.h"
 #include "source/sterownik.h"
@@ -298,9 +299,12 @@ void Decoder::object(Screen& s, int k, const MyObiektRekord& entry, std::uint32_
 }
 
 void Decoder::reference(const Reference& r, const std::string& user, int screen) {
-  std::uint32_t declared = 0;
-  if (r.kind == BlockKind::Bitmap) declared = std::uint32_t{r.width} * r.height * 3;
-  if (r.kind == BlockKind::Icon) declared = (std::uint32_t{r.width} + 7) / 8 * r.height;
+  std::uint64_t bytes = 0;
+  if (r.kind == BlockKind::Bitmap) bytes = OBRAZ_BajtyBitmapy(r.width, r.height);
+  if (r.kind == BlockKind::Icon) bytes = OBRAZ_BajtyIkony(r.width, r.height);
+  // No block holds more than the image: a larger size is cut to it, which
+  // the layout then cuts to the room the block has.
+  const auto declared = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, img.stored()));
   auto use = [&] {
     auto& uses = picture_uses[r.address];
     const std::uint32_t record = records.count(user) ? records[user] : 0;
@@ -597,6 +601,7 @@ void Decoder::name_blocks() {
     d.blocks.insert(d.blocks.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
   }
   std::map<const NameLine*, bool> used;
+  std::vector<std::string> unmatched;  // blocks the names do not fit
   auto matches = [](const Block& b, const std::string& n) {
     auto ends = [&](const char* s) { return n.size() > std::strlen(s) && n.compare(n.size() - std::strlen(s), std::string::npos, s) == 0; };
     switch (b.kind) {
@@ -622,8 +627,9 @@ void Decoder::name_blocks() {
       }
     if (!found) {
       if (b.kind == BlockKind::Unknown) continue;
-      throw BadInput(names->file + " does not belong to this image: it names no " + BlockKindName(b.kind) + " at " +
-                     Hex32(b.address) + (b.kind == BlockKind::Record ? "" : " (" + b.name + ")"));
+      unmatched.push_back(std::string("no ") + BlockKindName(b.kind) + " at " + Hex32(b.address) +
+                          (b.kind == BlockKind::Record ? "" : " (" + b.name + ")"));
+      continue;
     }
     used[found] = true;
     if (b.kind == BlockKind::Unknown && (found->name.ends_with(".bmp") || found->name.ends_with(".ico")))
@@ -642,15 +648,23 @@ void Decoder::name_blocks() {
     if (l.repeat || used[&l]) continue;
     const bool boundary = l.address == d.size || std::any_of(d.blocks.begin(), d.blocks.end(),
                                                             [&](const Block& b) { return b.address == l.address; });
-    if (!boundary)
-      throw BadInput(names->file + " line " + std::to_string(l.line) + " does not belong to this image: no block of " +
-                     "the image starts at " + Hex32(l.address) + " (" + l.name + ")");
+    if (!boundary) {
+      unmatched.push_back("line " + std::to_string(l.line) + " names " + l.name + " at " + Hex32(l.address) +
+                          ", where no block of the image starts");
+      continue;
+    }
     Block b;
     b.kind = BlockKind::Unknown;
     b.name = l.name;
     b.named = true;
     b.address = l.address;
     extra.push_back(b);
+  }
+  if (!unmatched.empty()) {
+    std::string what = unmatched.front();
+    for (std::size_t i = 1; i < unmatched.size() && i < 3; ++i) what += "; " + unmatched[i];
+    if (unmatched.size() > 3) what += "; and " + std::to_string(unmatched.size() - 3) + " more";
+    throw NamesOfAnotherImage(names->file + " does not belong to this image: it names " + what);
   }
   for (const Block& b : extra) {
     auto at = std::find_if(d.blocks.begin(), d.blocks.end(), [&](const Block& x) { return x.address >= b.address; });
@@ -721,7 +735,9 @@ std::size_t ListTable::objects() const {
   return n;
 }
 
-Dump Decode(const Image& img, const Names* names) {
+namespace {
+
+Dump decode(const Image& img, const Names* names) {
   Decoder dec{img, names, {}, {}, {}, {}, {}, {}, {}};
   dec.d.image_file = img.file;
   dec.d.from = img.from;
@@ -732,6 +748,24 @@ Dump Decode(const Image& img, const Names* names) {
   dec.name_blocks();
   dec.finish_fields();
   return std::move(dec.d);
+}
+
+}  // namespace
+
+Dump Decode(const Image& img, const Names* names) {
+  if (names) {
+    // Names of another compile (a failed one leaves its adresy.h beside the
+    // kavon.bin of the last good one) are set aside: the image is decoded
+    // all the same, without them.
+    try {
+      return decode(img, names);
+    } catch (const NamesOfAnotherImage& e) {
+      Dump d = decode(img, nullptr);
+      d.names_set_aside = e.what();
+      return d;
+    }
+  }
+  return decode(img, nullptr);
 }
 
 }  // namespace dump

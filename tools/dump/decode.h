@@ -9,9 +9,15 @@
 
 namespace dump {
 
+// "adresy.h" names blocks the image does not hold: it is of another compile.
+struct NamesOfAnotherImage : BadInput {
+  using BadInput::BadInput;
+};
+
 // Throws BadInput, naming what is wrong and where, for an image that is not
-// of this format, is truncated or corrupt, or whose "adresy.h" (when given)
-// belongs to another compile.
+// of this format, is truncated or corrupt. An "adresy.h" (when given) of
+// another compile is set aside: the image is decoded without names and
+// Dump::names_set_aside says which blocks the file does not fit.
 Dump Decode(const Image& img, const Names* names);
 
 }  // namespace dump

@@ -58,7 +58,8 @@ Json ToJson(const Dump& d) {
   doc["schema"] = JSON_SCHEMA;
   doc["source"] = {{"image", d.image_file},
                    {"from", d.from == Image::From::Hex ? "hex" : "kavon.bin"},
-                   {"names", d.names_file.empty() ? Json() : Json(d.names_file)}};
+                   {"names", d.names_file.empty() ? Json() : Json(d.names_file)},
+                   {"names_set_aside", d.names_set_aside.empty() ? Json() : Json(d.names_set_aside)}};
   doc["stale"] = !d.stale.empty();
   doc["stale_reason"] = d.stale.empty() ? Json() : Json(d.stale);
   doc["image"] = {{"size", d.size}, {"flash", FLASH_BUDGET}};

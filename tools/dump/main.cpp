@@ -24,6 +24,7 @@
 #include "driver/driver.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
+#include "image/outfile.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ int run(const Options& o) {
   if (!names && o.c_header)
     throw dump::BadInput(SYS_Tekst(adresy) + ": cannot be read (no such file), and --c-header is made from it");
   dump::Dump d = dump::Decode(img, names ? &*names : nullptr);
-  if (!o.hex) d.stale = dump::Staleness(base);
+  if (!o.hex) dump::MarkStale(d, base);
 
   std::ostringstream text;
   if (o.json) {
@@ -103,7 +104,7 @@ int run(const Options& o) {
     if (o.memory) section(), dump::PrintMemory(text, d);
     if (o.polls) section(), dump::PrintPolls(text, d);
     // Only exports: the warning is not lost.
-    if (first && !d.stale.empty()) std::fprintf(stderr, "vxc-dump: %s", dump::StaleLine(d).c_str());
+    if (first && !dump::StaleLine(d).empty()) std::fprintf(stderr, "vxc-dump: %s", dump::StaleLine(d).c_str());
   }
   if (!put_stdout(text.str())) return kFailed;
   if (o.ihex && !write_file(*o.ihex, [&](std::ostream& out) { dump::WriteIntelHex(out, img, d.size); }))
@@ -124,8 +125,20 @@ int run(const Options& o) {
 
 }  // namespace
 
+namespace {
+
+// A run stopped by Ctrl-C, kill or a closed terminal leaves no temporary
+// file of its own behind, nor the copy --project compiles.
+void stopped() {
+  OUT_UsunTymczasowe();
+  dump::RemoveCompileCopy();
+}
+
+}  // namespace
+
 int main(int argc, char** argv_system) {
   SYS_Strumienie();
+  SYS_PrzyZatrzymaniu(stopped);
   const std::vector<std::string> args = SYS_Argumenty(argc, argv_system);
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
@@ -134,8 +147,9 @@ int main(int argc, char** argv_system) {
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    // An empty name names no file or folder: a wrong command line too.
     auto value = [&](std::optional<fs::path>& target) {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
       target = SYS_Sciezka(argv[++i]);
       return true;
     };

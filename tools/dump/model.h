@@ -144,6 +144,8 @@ struct Dump {
   Image::From from = Image::From::FlashFile;
   std::string names_file;  // empty: no adresy.h
   std::string stale;       // why the image may not be that of the project files; empty: no sign of it
+  std::string names_set_aside;  // why an adresy.h of another compile was not used; empty: none
+  bool no_project = false;      // the folder holds no projekt.txt to compile the image again from
   std::uint32_t size = 0;  // image bytes, padding included
   std::vector<Field> project;
   std::uint32_t controller_table = 0;

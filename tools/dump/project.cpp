@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,15 @@
 #include "source/projekt.h"
 #include "source/sterownik.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+#ifdef __linux__
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace dump {
 
 namespace {
@@ -45,6 +55,102 @@ namespace fs = std::filesystem;
 
 using Bytes = std::vector<std::uint8_t>;
 using Line = std::optional<std::string>;
+
+// The folder the written project is compiled in, while this run has it, for
+// RemoveCompileCopy, which a signal handler may call at any moment: the name
+// is complete before `copy_held` is set.
+char copy_folder[4096];
+volatile std::sig_atomic_t copy_held = 0;
+
+// Removes the folder and the files in it: the copied project, and the
+// compile's outputs and temporary files, whose names only the folder tells.
+// On Linux by calls a signal handler may make; the compile may still be
+// making files in its own process meanwhile, so the folder is read again
+// until it is gone. On Windows a stopped run's handler runs on a thread of
+// its own.
+void remove_folder(const char* folder) {
+#ifdef __linux__
+  for (int round = 0; round < 64; ++round) {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(dirent64) char buf[4096];
+    for (ssize_t n; (n = ::getdents64(fd, buf, sizeof buf)) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+        at += e->d_reclen;
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) ::unlinkat(fd, e->d_name, 0);
+      }
+    ::close(fd);
+    if (::rmdir(folder) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return;
+  }
+#else
+  std::error_code ec;
+  fs::remove_all(SYS_Sciezka(folder), ec);
+#endif
+}
+
+// This run's own folder under the system's temporary folder, to compile the
+// written project in. It is made before anything is written, so that a run
+// without one writes nothing, and removed with all it holds when the run is
+// done with it or stopped.
+class CompileFolder {
+ public:
+  CompileFolder() {
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec)
+      throw ProjectError("no folder to compile the project in: the temporary folder cannot be used (" + ec.message() +
+                         ")");
+    for (unsigned n = 0; n < 64; ++n) {
+      char name[64];
+      if (!OUT_NazwaTymczasowa(name, sizeof name, "vxc-dump", n)) break;
+      const std::string text = SYS_Tekst(temp / name);
+      if (text.size() >= sizeof copy_folder)
+        throw ProjectError("no folder to compile the project in: " + SYS_Tekst(temp) + ": " + std::strerror(ENAMETOOLONG));
+      bool made;
+      {
+        // No stop between making the folder and taking it as this run's:
+        // a stop removes it then, and never a folder of another's.
+        const Unstoppable held{};
+        made = fs::create_directory(temp / name, ec);
+        if (made) {
+          std::memcpy(copy_folder, text.c_str(), text.size() + 1);
+          copy_held = 1;
+        }
+      }
+      if (made) {
+        path_ = temp / name;
+        return;
+      }
+      // A name another run holds (a folder or anything else): the next one.
+      if (ec && ec != std::errc::file_exists)
+        throw ProjectError("no folder to compile the project in: " + SYS_Tekst(temp) + ": " + ec.message());
+    }
+    throw ProjectError("no folder to compile the project in: " + SYS_Tekst(temp) + ": every name tried is taken");
+  }
+  CompileFolder(const CompileFolder&) = delete;
+  CompileFolder& operator=(const CompileFolder&) = delete;
+  ~CompileFolder() {
+    remove_folder(copy_folder);
+    copy_held = 0;
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  // Holds back the signals that stop a run while it lives.
+  struct Unstoppable {
+#ifndef _WIN32
+    sigset_t was;
+    Unstoppable() {
+      sigset_t all;
+      sigfillset(&all);
+      sigprocmask(SIG_BLOCK, &all, &was);
+    }
+    ~Unstoppable() { sigprocmask(SIG_SETMASK, &was, nullptr); }
+#endif
+  };
+  fs::path path_;
+};
 
 constexpr std::uint16_t kAnyAddress = 0xFFFF;  // a condition address that sets only the controller
 constexpr const char* kComparisons = ENABLE_ZNAKI;  // by comparison code
@@ -152,6 +258,7 @@ struct Writer {
   const Image& img;
   const Dump& d;
   fs::path out;
+  OutFolder folder;  // `out`, opened once
   ProjectReport rep;
   MyProjektRec projekt{};
   MySterownikRec ster[STER_TAB] = {};
@@ -225,12 +332,26 @@ struct Writer {
   // projekt.txt, so that no project differs without a word (what cannot be told apart from the image alone,
   // say a picture of no bytes, is caught here).
   void check_compile();
+  const CompileFolder* compile_in = nullptr;
 
   bool ster_ok(int c) const { return (c >= 0 && c < projekt.sterowniki) || c == STER_PANEL; }
   bool in_area(int c, int a) const {
     return c >= 0 && c < STER_TAB && (STER_Rejestr(ster[c], a) || STER_Flaga(ster[c], a));
   }
   std::optional<std::string> condition_line(const Warunek& w, const Warunek& before) const;
+  // An address of `controller` that a condition line may name on screen `s`
+  // without changing its poll list: the first address of one of its
+  // commands (always a marked one), or a register of the panel's own area.
+  std::optional<int> free_condition_address(const Screen& s, int controller) const {
+    if (controller == STER_PANEL) return ster[STER_PANEL].sl_dadr;
+    for (const Command& k : s.commands)
+      if (k.controller == controller && k.start < 0x8000 && in_area(controller, k.start)) return k.start;
+    return std::nullopt;
+  }
+  // Types whose records keep a condition's value, comparison or controller
+  // that no record of the image sets with an address: some line must set
+  // them once, or the compile of the written files starts them at zero.
+  std::set<const ObiektDef*> ungrounded, grounded_done;
   // True when a line naming `address` of `controller` leaves the poll list
   // of screen `s` as it is: the panel's own area is never polled, and a
   // command that reads the address already reads it along with marked ones.
@@ -249,20 +370,25 @@ struct Writer {
 void Writer::prepare_folder() {
   std::error_code ec;
   const fs::file_status st = fs::status(out, ec);
-  if (fs::exists(st)) {
-    if (!fs::is_directory(st)) throw ProjectError(SYS_Tekst(out) + ": exists and is no folder");
-    if (!fs::is_empty(out, ec) || ec)
-      throw ProjectError(SYS_Tekst(out) + ": the folder is not empty; the project is written only into a new or empty folder");
-    return;
-  }
-  if (!fs::create_directories(out, ec) || ec)
+  if (fs::exists(st) && !fs::is_directory(st)) throw ProjectError(SYS_Tekst(out) + ": exists and is no folder");
+  if (!fs::exists(st) && (!fs::create_directories(out, ec) || ec))
     throw ProjectError(SYS_Tekst(out) + ": cannot be created: " + ec.message());
+  // Opened once: the emptiness seen here and every file written are of this
+  // one folder, whatever is renamed or linked in its place meanwhile, and a
+  // link planted inside it later is replaced, never followed.
+  if (!folder.open(SYS_Tekst(out)))
+    throw ProjectError(SYS_Tekst(out) + ": cannot be opened: " + std::strerror(errno));
+  const int empty = SYS_PustyW(folder.sys());
+  if (empty < 0) throw ProjectError(SYS_Tekst(out) + ": cannot be read: " + std::strerror(errno));
+  if (!empty)
+    throw ProjectError(SYS_Tekst(out) + ": the folder is not empty; the project is written only into a new or empty folder");
 }
 
 void Writer::write(const std::string& name, const std::string& bytes) {
   const std::string path = SYS_Tekst(out / name);
   OutFile f;
-  if (!f.create(path.c_str())) throw ProjectError(path + ": cannot be written: " + std::strerror(f.error()));
+  if (!f.create_in(folder, name.c_str(), OutName::Chosen))
+    throw ProjectError(path + ": cannot be written: " + std::strerror(f.error()));
   f.write(bytes.data(), bytes.size());
   if (!f.commit()) throw ProjectError(path + ": cannot be written: " + std::strerror(f.error() ? f.error() : EIO));
   rep.files.push_back(name);
@@ -460,24 +586,8 @@ void Writer::project_file() {
 void Writer::check_compile() {
   // A project that already names what it does not give back differs there.
   if (!rep.notes.empty()) return;
-  // A new folder of this run's own under the system's temporary folder.
   std::error_code ec;
-  fs::path copy;
-  const fs::path temp = fs::temp_directory_path(ec);
-  for (unsigned n = 0; copy.empty() && !ec && n < 64; ++n) {
-    char name[64];
-    if (!OUT_NazwaTymczasowa(name, sizeof name, "vxc-dump", n)) break;
-    if (fs::create_directory(temp / name, ec)) copy = temp / name;
-  }
-  if (copy.empty())
-    throw ProjectError("no folder to compile the project in: " + (ec ? ec.message() : std::string("all names taken")));
-  struct Remove {
-    fs::path p;
-    ~Remove() {
-      std::error_code ec;
-      fs::remove_all(p, ec);
-    }
-  } remove{copy};
+  const fs::path& copy = compile_in->path();
   for (const std::string& f : rep.files) {
     fs::copy_file(out / f, copy / f, fs::copy_options::overwrite_existing, ec);
     if (ec) throw ProjectError(SYS_Tekst(copy / f) + ": cannot be written: " + ec.message());
@@ -580,21 +690,50 @@ void Writer::size_pictures() {
 
 namespace {
 
-std::uint32_t block_bytes(bool icon, std::uint32_t w, std::uint32_t h) { return icon ? (w + 7) / 8 * h : w * h * 3; }
+// The bytes a block converted at w x h holds, by the converters' own rule.
+std::uint64_t block_bytes(bool icon, std::uint64_t w, std::uint64_t h) {
+  return icon ? OBRAZ_BajtyIkony(w, h) : OBRAZ_BajtyBitmapy(w, h);
+}
 
 // True when a block converted at w x h holds the bytes of `b`: bytes past
 // the converted ones are the block's padding and 0, and so are the bits of
 // an icon row past its width.
 bool converts_to(const Image& img, const Block& b, std::uint32_t w, std::uint32_t h) {
   const bool icon = b.kind == BlockKind::Icon;
-  const std::uint32_t used = block_bytes(icon, w, h);
-  if (Padded(used) != b.padded) return false;
+  const std::uint64_t used = block_bytes(icon, w, h);
+  if (used > b.padded || Padded(static_cast<std::uint32_t>(used)) != b.padded) return false;
   const std::uint8_t* data = img.at(b.address, b.padded, "the picture " + b.name);
   if (!std::all_of(data + used, data + b.padded, [](std::uint8_t v) { return v == 0; })) return false;
   if (icon && w % 8)
-    for (std::uint32_t r = 0; r < h; ++r)
-      if (data[(r + 1) * ((w + 7) / 8) - 1] & (0xFF >> (w % 8))) return false;
+    for (std::uint64_t r = 0; r < h; ++r)
+      if (data[(r + 1) * OBRAZ_WierszIkony(w) - 1] & (0xFF >> (w % 8))) return false;
   return true;
+}
+
+// The file widths (up to most_w) at which `b`, converted from a file of
+// height h, may hold its stored bytes, as a run first..last (empty when
+// first > last); converts_to decides each. The converted bytes grow with
+// the width and must pad to the block's, so the widths that give them are
+// one run, found by halving; a file at least as wide as the block's object
+// converts at the object's width.
+std::pair<std::uint64_t, std::uint64_t> file_widths(const Block& b, std::uint64_t h, std::uint64_t most_w) {
+  const bool icon = b.kind == BlockKind::Icon;
+  const std::uint64_t bw = b.width, bh = std::min<std::uint64_t>(b.height, h);
+  const std::uint64_t most = b.padded, least = most < BLOCK_ALIGN ? 0 : most - (BLOCK_ALIGN - 1);
+  // The least width up to bw + 1 from which `past` holds.
+  auto first = [&](auto past) {
+    std::uint64_t lo = 0, hi = bw + 1;
+    while (lo < hi) {
+      const std::uint64_t mid = lo + (hi - lo) / 2;
+      if (mid > bw || past(block_bytes(icon, mid, bh))) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  };
+  const std::uint64_t from = first([&](std::uint64_t bytes) { return bytes >= least; });
+  const std::uint64_t beyond = first([&](std::uint64_t bytes) { return bytes > most; });
+  if (beyond == 0 || from > beyond - 1) return {1, 0};
+  return {from, beyond - 1 < bw ? beyond - 1 : most_w};
 }
 
 }  // namespace
@@ -632,12 +771,21 @@ void Writer::picture_files() {
     for (const Block* b : blocks)
       if (b) most_w = std::max<std::uint32_t>(most_w, b->width), most_h = std::max<std::uint32_t>(most_h, b->height);
     const int screen = (f.bitmap ? f.bitmap : f.icon)->screen;
+    const char* kinds = f.bitmap && f.icon ? "bitmap and icon" : f.bitmap ? "bitmap" : "icon";
+    // The converters refuse an object larger than the screen: a picture
+    // shown larger comes from no compile, and no file is made for it (nor
+    // a file of that size searched for).
+    if (most_w > static_cast<std::uint32_t>(BMP_MAX_W) || most_h > static_cast<std::uint32_t>(BMP_MAX_H)) {
+      note(screen, fmt("no picture file %s.bmp converts to the stored %s: shown at %u x %u, larger than %d x %d",
+                       base.c_str(), kinds, most_w, most_h, BMP_MAX_W, BMP_MAX_H));
+      continue;
+    }
 
     // The pixels of a file of fw x fh, from the bottom row up; false when
     // the icon is no mask of the bitmap's pixels at this size.
     std::string px;
     auto paint = [&](std::uint32_t fw, std::uint32_t fh) {
-      const std::uint32_t row = (fw * 3 + 3) / 4 * 4;
+      const std::uint64_t row = BMP_Wiersz(fw);
       px.assign(row * fh, '\0');
       const std::uint32_t bw = f.bitmap ? std::min<std::uint32_t>(f.bitmap->width, fw) : 0;
       const std::uint32_t bh = f.bitmap ? std::min<std::uint32_t>(f.bitmap->height, fh) : 0;
@@ -647,15 +795,16 @@ void Writer::picture_files() {
       const std::uint8_t* mask = f.icon ? img.at(f.icon->address, f.icon->padded, f.icon->name) : nullptr;
       for (std::uint32_t k = 0; k < fh; ++k)
         for (std::uint32_t x = 0; x < fw; ++x) {
-          auto* p = reinterpret_cast<std::uint8_t*>(&px[k * row + x * 3]);
-          std::memset(p, 0xFF, 3);
-          if (k < bh && x < bw) std::memcpy(p, bits + ((bh - 1 - k) * bw + x) * 3, 3);
+          auto* p = reinterpret_cast<std::uint8_t*>(&px[k * row + x * OBRAZ_BAJTY_PIKSELA]);
+          std::memset(p, 0xFF, OBRAZ_BAJTY_PIKSELA);
+          if (k < bh && x < bw)
+            std::memcpy(p, bits + OBRAZ_BajtyBitmapy(bw, bh - 1 - k) + x * OBRAZ_BAJTY_PIKSELA, OBRAZ_BAJTY_PIKSELA);
           if (k < ih && x < iw) {
-            const bool dark = mask[(ih - 1 - k) * ((iw + 7) / 8) + x / 8] & (0x80 >> (x % 8));
+            const bool dark = mask[OBRAZ_BajtyIkony(iw, ih - 1 - k) + x / 8] & (0x80 >> (x % 8));
             if (k < bh && x < bw) {
               if (((p[0] & p[1] & p[2]) != 0xFF) != dark) return false;
             } else if (dark) {
-              std::memset(p, 0x00, 3);
+              std::memset(p, 0x00, OBRAZ_BAJTY_PIKSELA);
             }
           }
         }
@@ -675,18 +824,29 @@ void Writer::picture_files() {
       // that hold every stored byte, shaped most like the objects, are the
       // likeliest file.
       struct Size {
-        std::uint32_t w, h, pixels;
+        std::uint32_t w, h;
+        std::uint64_t pixels;
         double shape;
       };
       std::vector<Size> sizes;
       const double want = static_cast<double>(most_w) / most_h;
-      // A file of no rows or no columns gives a block of no bytes.
-      for (std::uint32_t h = 0; h <= most_h; ++h)
-        for (std::uint32_t w = 0; w <= most_w; ++w)
-          if (converts(w, h)) {
-            const double ratio = h ? static_cast<double>(w) / h : 0.0;
-            sizes.push_back({w, h, w * h, ratio > want ? ratio / want : want / ratio});
+      // A file of no rows or no columns gives a block of no bytes. Of each
+      // height only the widths that give every block its byte count are
+      // tried, in the order of a walk over every size.
+      for (std::uint32_t h = 0; h <= most_h; ++h) {
+        std::uint64_t first = 0, last = most_w;
+        for (const Block* b : blocks)
+          if (b) {
+            const auto [from, to] = file_widths(*b, h, most_w);
+            first = std::max(first, from);
+            last = std::min(last, to);
           }
+        for (std::uint64_t w = first; w <= last; ++w)
+          if (converts(static_cast<std::uint32_t>(w), h)) {
+            const double ratio = h ? static_cast<double>(w) / h : 0.0;
+            sizes.push_back({static_cast<std::uint32_t>(w), h, w * h, ratio > want ? ratio / want : want / ratio});
+          }
+      }
       std::stable_sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) {
         return a.pixels != b.pixels ? a.pixels < b.pixels : a.shape < b.shape;
       });
@@ -698,8 +858,7 @@ void Writer::picture_files() {
         }
     }
     if (!found) {
-      note(screen, "no picture file " + base + ".bmp converts to the stored " +
-                       (f.bitmap && f.icon ? "bitmap and icon" : f.bitmap ? "bitmap" : "icon"));
+      note(screen, "no picture file " + base + ".bmp converts to the stored " + kinds);
       continue;
     }
     write(base + ".bmp", BmpFile(fw, fh, px));
@@ -918,12 +1077,19 @@ ObjectText Writer::object_block(const Screen& s, const Object& o) {
     bool effect = false;
     std::string key;
     std::vector<Mark> marks;  // the addresses its line marks for polling
+    std::string why;          // when no line gives the field: the cause
   };
   std::vector<Row> rows(def.liczba);
   Warunek state{};  // the condition group before the row being written
   if (def.warunek >= 0) {
     state = condition_at(pv + def.warunek);
     state.enable_adr = BRAK_WARUNKU;  // every object starts without a condition
+    // One object of an ungrounded type, the first screen change (whose
+    // target line is free for a condition), sets what the others keep, as
+    // from the zero record of the compiler's first pass; the pass that
+    // writes the image then starts from what it set.
+    if (ungrounded.count(&def) && action && mode->cel == AkcjaCel::Ekran && grounded_done.insert(&def).second)
+      state = Warunek{BRAK_WARUNKU, 0, 0, 0};
   }
   const Warunek start = state;
   struct {
@@ -953,6 +1119,13 @@ ObjectText Writer::object_block(const Screen& s, const Object& o) {
         r.line = "";  // no condition
       else
         r.line = condition_line(w, state);
+      if (!r.line && w.enable_adr == BRAK_WARUNKU && w.enable_warunek <= 3)
+        r.why = fmt(": it holds no address but the value %d and the comparison '%c', where the object before leaves "
+                    "%d and '%c'; only a condition on the target line of an action or key, cleared by an empty line "
+                    "after it, sets these alone, and %s",
+                    w.enable_wartosc, kComparisons[w.enable_warunek], state.enable_wartosc,
+                    state.enable_warunek <= 3 ? kComparisons[state.enable_warunek] : '?',
+                    action ? "this object's target line cannot carry one" : "this object has no target line");
       if (w.enable_adr != BRAK_WARUNKU) r.marks.push_back({w.enable_ster, w.enable_adr});
     } else if (action && p.key && std::strcmp(p.key, "ADR=") == 0) {
       // The target line: the address, or a condition in its place, which
@@ -964,15 +1137,28 @@ ObjectText Writer::object_block(const Screen& s, const Object& o) {
       // An address the poll list does not read was not named here.
       const bool address = controller < STER_TAB && (flag ? STER_Flaga(c, v16) : STER_Rejestr(c, v16));
       const bool named = address && polled(s, controller, v16);
-      const Line in_place = v16 == (screen ? Le16(pv + p.offset) : 0) ? condition_line(w, state) : std::nullopt;
-      if (named || (address && !in_place)) {
+      const bool keeps = v16 == (screen ? Le16(pv + p.offset) : 0);
+      Line in_place = keeps ? condition_line(w, state) : std::nullopt;
+      Warunek after_target = w;
+      // No address, but a value and comparison other than those before:
+      // only a condition here, cleared by an empty line after it, leaves
+      // them. Its address is one the screen polls anyway.
+      const bool only_here = w.enable_adr == BRAK_WARUNKU &&
+                             (w.enable_wartosc != state.enable_wartosc || w.enable_warunek != state.enable_warunek);
+      if (keeps && !in_place && only_here && w.enable_warunek <= 3 && ster_ok(w.enable_ster))
+        if (const auto a = free_condition_address(s, w.enable_ster)) {
+          in_place = fmt("ENABLE=%u,%d%c%d", w.enable_ster, *a, kComparisons[w.enable_warunek], w.enable_wartosc);
+          after_target.enable_adr = static_cast<std::uint16_t>(*a);
+        }
+      if ((named && !(only_here && in_place)) || (address && !in_place)) {
         r.line = fmt("ADR=%u", v16);
         r.effect = !named;
         r.marks.push_back({controller, v16});
       } else if (in_place) {
         r.line = in_place;
-        state = w;
-        if (w.enable_adr != BRAK_WARUNKU) r.marks.push_back({w.enable_ster, w.enable_adr});
+        r.condition = true;  // written only where the record needs it
+        state = after_target;
+        if (after_target.enable_adr != BRAK_WARUNKU) r.marks.push_back({w.enable_ster, after_target.enable_adr});
       }
       r.omitted = unchanged && same(w, start);
       // A condition in the target line's place that the ENABLE= line
@@ -1056,7 +1242,7 @@ ObjectText Writer::object_block(const Screen& s, const Object& o) {
   std::vector<std::string> bad;
   if (n < 0) {
     for (int i = 0; i < def.liczba; ++i)
-      if (!rows[i].line && (i < required || !rows[i].omitted)) bad.push_back(rows[i].key);
+      if (!rows[i].line && (i < required || !rows[i].omitted)) bad.push_back(rows[i].key + " field as stored" + rows[i].why);
     n = 0;
     while (n < def.liczba && rows[n].line) ++n;
   }
@@ -1064,7 +1250,7 @@ ObjectText Writer::object_block(const Screen& s, const Object& o) {
   std::string block_name = name;
   if (!usable_object_name(block_name)) block_name = fmt("%s_%d", type.nazwa, o.index);
   for (const std::string& k : bad)
-    note(s.index, fmt("object %d (%s, %s): no line gives its %s field as stored", o.index, block_name.c_str(),
+    note(s.index, fmt("object %d (%s, %s): no line gives its %s", o.index, block_name.c_str(),
                       type.nazwa, k.c_str()));
 
   ObjectText t;
@@ -1257,6 +1443,23 @@ void Writer::screen_files() {
       }
   for (const TypObiektu& t : TYPY_OBIEKTOW)
     if (!prev.count(t.def)) prev[t.def].assign(t.def->rozmiar, 0);
+  // A type none of whose records holds a condition with an address keeps
+  // one value, comparison and controller throughout; unless they are the
+  // zero record's, the first object must set them.
+  {
+    std::map<const ObiektDef*, bool> addressed;
+    for (const Screen& s : d.screens)
+      for (const Object& o : s.objects)
+        if (const TypObiektu* t = OBIEKT_TypKodu(o.code); t && t->def && o.decoded && t->def->warunek >= 0) {
+          const Warunek w = condition_at(img.at(o.address, t->def->rozmiar, "the record of " + o.name) + t->def->warunek);
+          bool& a = addressed[t->def];
+          a = a || w.enable_adr != BRAK_WARUNKU;
+        }
+    for (const auto& [def, a] : addressed) {
+      const Warunek w = condition_at(prev[def].data() + def->warunek);
+      if (!a && (w.enable_wartosc != 0 || w.enable_warunek != 0 || w.enable_ster != 0)) ungrounded.insert(def);
+    }
+  }
 
   std::map<int, std::string> bodies;
   for (const Screen& s : d.screens) {
@@ -1296,8 +1499,17 @@ void Writer::register_file() {
 
 }  // namespace
 
+void RemoveCompileCopy() {
+  if (!copy_held) return;
+  const int err = errno;
+  remove_folder(copy_folder);
+  errno = err;
+}
+
 ProjectReport WriteProject(const Image& img, const Dump& d, const fs::path& out) {
+  const CompileFolder compile_in;
   Writer w(img, d, out);
+  w.compile_in = &compile_in;
   w.projekt = img.record<MyProjektRec>(FLASH_START, "the project record");
   for (int i = 0; i < w.projekt.sterowniki && i < STER_PANEL; ++i)
     w.ster[i] = img.record<MySterownikRec>(d.controller_table + i * sizeof(MySterownikRec), "the controller table");

@@ -30,7 +30,15 @@ struct ProjectReport {
 };
 
 // Writes the project of `d` (decoded from `img`) into `out`, which must not
-// exist or be an empty folder: a user's files are never overwritten.
+// exist or be an empty folder: a user's files are never overwritten. The
+// project written is compiled in a folder of the run's own under the
+// system's temporary folder, which is made first: without it nothing is
+// written (ProjectError).
 ProjectReport WriteProject(const Image& img, const Dump& d, const std::filesystem::path& out);
+
+// Removes the folder WriteProject compiles in, with everything in it, when
+// there is one: for a run stopped by a signal, whose handler may call it
+// (safe in a signal handler on Linux, also while the compile runs).
+void RemoveCompileCopy();
 
 }  // namespace dump

@@ -7,6 +7,8 @@
 #include "dump/fields.h"
 #include "image/blocknames.h"
 #include "image/flashimage.h"
+#include "image/hexwriter.h"
+#include "source/projekt.h"
 
 namespace dump {
 
@@ -231,8 +233,21 @@ std::vector<PollUse> ComputePolls(const Dump& d) {
 }
 
 std::string StaleLine(const Dump& d) {
-  if (d.stale.empty()) return "";
-  return "WARNING: " + d.image_file + " may not match the project files (" + d.stale + "): compile again\n";
+  std::string out;
+  if (!d.names_set_aside.empty())
+    out += "WARNING: " + d.names_set_aside + ": it is set aside, and the blocks are shown without names\n";
+  if (d.stale.empty()) return out;
+  if (!d.no_project)
+    return out + "WARNING: " + d.image_file + " may not match the project files (" + d.stale + "): compile again\n";
+  // A user who lost the project cannot compile again: say what is missing
+  // and what that costs.
+  std::string missing = PROJEKT_FILE;
+  if (d.stale == std::string(HEX_FILE) + " is missing") missing += std::string(", ") + HEX_FILE;
+  const bool names = d.names_file.empty() && d.names_set_aside.empty();
+  if (names) missing += std::string(", ") + ADRESY_FILE;
+  out += "WARNING: " + d.image_file + " is read without its project (" + missing + " missing): nothing tells whether it is the last compile";
+  if (names) out += ", and objects, pictures and lists are shown without their names";
+  return out + "\n";
 }
 
 void PrintListing(std::ostream& out, const Dump& d) {

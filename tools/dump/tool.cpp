@@ -12,6 +12,7 @@
 #include "dump/report.h"
 #include "image/flashimage.h"
 #include "image/hexwriter.h"
+#include "source/projekt.h"
 
 namespace dump {
 
@@ -19,9 +20,18 @@ FolderImage ReadFolderImage(const char* tool, const std::filesystem::path& base)
   FolderImage f{ReadFlashFile(base / FLASH_FILE), {}};
   const std::optional<Names> names = ReadNamesIfThere(base / ADRESY_FILE);
   f.d = Decode(f.img, names ? &*names : nullptr);
-  f.d.stale = Staleness(base);
-  if (!f.d.stale.empty()) std::fprintf(stderr, "%s: %s", tool, StaleLine(f.d).c_str());
+  MarkStale(f.d, base);
+  const std::string warning = StaleLine(f.d);
+  if (!warning.empty()) std::fprintf(stderr, "%s: %s", tool, warning.c_str());
   return f;
+}
+
+void MarkStale(Dump& d, const std::filesystem::path& base) {
+  d.stale = Staleness(base);
+  // Names of another compile beside the image: a compile failed after it.
+  if (!d.names_set_aside.empty()) d.stale = std::string(ADRESY_FILE) + " belongs to another compile";
+  std::error_code ec;
+  d.no_project = !std::filesystem::exists(base / PROJEKT_FILE, ec);
 }
 
 int RunTool(const char* tool, const std::optional<std::filesystem::path>& dir, const std::function<int()>& run) {

@@ -28,6 +28,10 @@ struct FolderImage {
 };
 FolderImage ReadFolderImage(const char* tool, const std::filesystem::path& base);
 
+// Fills d.stale and d.no_project for an image read from kavon.bin in `base`:
+// an adresy.h set aside as another compile's marks it stale too.
+void MarkStale(Dump& d, const std::filesystem::path& base);
+
 // The end of a tool's main: `dir`, when given, must be a folder, else
 // "TOOL: 'DIR' is not a folder" and TOOL_USAGE; then `run`, whose BadInput
 // is one line "TOOL: what" and TOOL_FAILED, any other exception "TOOL:
