@@ -147,6 +147,10 @@ class CompileFolder {
       sigprocmask(SIG_BLOCK, &all, &was);
     }
     ~Unstoppable() { sigprocmask(SIG_SETMASK, &was, nullptr); }
+#else
+    // Windows stops a run on a thread of its own; nothing to hold back.
+    Unstoppable() {}
+    ~Unstoppable() {}
 #endif
   };
   fs::path path_;
