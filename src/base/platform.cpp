@@ -424,16 +424,17 @@ int SYS_UtworzNowy(const char* path) {
   return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
 }
 
-int SYS_OtworzUrzadzenie(const char* path) {
-  // Without O_NONBLOCK a pipe that nobody reads would hold the run in
-  // open() for ever; with it, that pipe fails at once with ENXIO.
-  errno = 0;
-  const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+namespace {
+
+// An output opened for writing in place (without O_NONBLOCK a pipe that
+// nobody reads would hold the run in open() for ever; with it, that pipe
+// fails at once with ENXIO), kept when `takes` its kind of file: anything
+// else found there since it was looked at is written through a temporary
+// file like any other (and never truncated here), -2.
+int in_place(int fd, bool (*takes)(mode_t)) {
   if (fd < 0) return -1;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) {
-    // Replaced by a plain file since it was looked at: that one is written
-    // through a temporary file like any other (and never truncated here).
+  if (::fstat(fd, &st) != 0 || !takes(st.st_mode)) {
     ::close(fd);
     return -2;
   }
@@ -446,6 +447,14 @@ int SYS_OtworzUrzadzenie(const char* path) {
     return -1;
   }
   return fd;
+}
+
+}  // namespace
+
+int SYS_OtworzUrzadzenie(const char* path) {
+  errno = 0;
+  return in_place(::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+                  [](mode_t m) { return !S_ISREG(m); });
 }
 
 std::FILE* SYS_Strumien(int fd, const char* mode) { return ::fdopen(fd, mode); }
@@ -522,23 +531,10 @@ int SYS_UtworzNowyW(const SysFolder& f, const char* name) {
 }
 
 int SYS_OtworzUrzadzenieW(const SysFolder& f, const char* name) {
+  // Only a pipe or a character device is written in place here.
   errno = 0;
-  const int fd = ::openat(static_cast<int>(f.uchwyt), name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  // Only a pipe or a character device is written in place; anything else
-  // found there since it was looked at is written as a new file.
-  if (::fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
-    ::close(fd);
-    return -2;
-  }
-  if (SYS_Blokujacy(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
+  return in_place(::openat(static_cast<int>(f.uchwyt), name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
+                  [](mode_t m) { return S_ISFIFO(m) || S_ISCHR(m); });
 }
 
 int SYS_ZamienW(const SysFolder& f, const char* from, const char* to) {

@@ -83,13 +83,17 @@ bool OUT_NazwaTymczasowa(char* out, std::size_t size, const char* target, unsign
   return len >= 0 && static_cast<std::size_t>(len) < size;
 }
 
-bool OutFile::create(const char* path) {
+void OutFile::start(const SysFolder* dir) {
   discard();
   error_ = 0;
   used_ = 0;
   direct_ = false;
-  dir_ = nullptr;
+  dir_ = dir;
   temp_[0] = '\0';
+}
+
+bool OutFile::create(const char* path) {
+  start(nullptr);
   if (!copy_path(path_, sizeof path_, path)) {
     fail(ENAMETOOLONG);
     return false;
@@ -117,22 +121,11 @@ bool OutFile::create(const char* path) {
     fd = open_in_place();
     direct_ = fd >= 0;
   }
-  if (fd == -2) fd = open_temp();
-  if (fd < 0) {
-    fail(errno ? errno : EIO);
-    direct_ = false;
-    return false;
-  }
   return open_stream(fd);
 }
 
 bool OutFile::create_in(const OutFolder& folder, const char* name, OutName kind) {
-  discard();
-  error_ = 0;
-  used_ = 0;
-  direct_ = false;
-  dir_ = &folder.sys();
-  temp_[0] = '\0';
+  start(&folder.sys());
   const std::string& in = folder.path();
   const bool here = in.empty() || in == ".";
   const int n = std::snprintf(path_, sizeof path_, "%s%s%s", here ? "" : in.c_str(),
@@ -165,16 +158,16 @@ bool OutFile::create_in(const OutFolder& folder, const char* name, OutName kind)
     fd = SYS_OtworzUrzadzenieW(*dir_, name);
     direct_ = fd >= 0;
   }
+  return open_stream(fd);
+}
+
+bool OutFile::open_stream(int fd) {
   if (fd == -2) fd = open_temp();
   if (fd < 0) {
     fail(errno ? errno : EIO);
     direct_ = false;
     return false;
   }
-  return open_stream(fd);
-}
-
-bool OutFile::open_stream(int fd) {
   file_ = SYS_Strumien(fd, "wb");
   if (!file_) {
     fail(errno ? errno : EIO);

@@ -116,7 +116,11 @@ class OutFile {
   int open_in_place();
   // Creates this run's temporary file beside the target; -1 with errno.
   int open_temp();
-  // Takes the opened file as the output; false (and nothing left) on failure.
+  // Drops what was open and starts anew, in `dir` (create_in) or by path.
+  void start(const SysFolder* dir);
+  // Takes `fd` as the output, or this run's temporary file when `fd` is -2
+  // (the target is written through one); false, and nothing left, on
+  // failure (-1: errno tells why).
   bool open_stream(int fd);
   // Removes the temporary file; safe in a signal handler.
   void remove_temp() const;
